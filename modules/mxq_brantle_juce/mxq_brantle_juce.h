@@ -1,0 +1,24 @@
+/*******************************************************************************
+ The block below describes the module to JUCE's module loader.
+
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 mxq_brantle_juce
+  vendor:             havrel
+  version:            1.1.1
+  name:               Havrel framework core
+  description:        Controls, look-and-feel, services and data view shared by Havrel Audio products
+  dependencies:       juce_gui_basics, juce_audio_processors, juce_cryptography
+  minimumCppStandard: 17
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define MXQ_BRANTLE_JUCE_H_INCLUDED
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+// Each role's headers are listed here, in dependency order.

@@ -1,0 +1,1 @@
+#include "mxq_plugin_vantor.h"

@@ -1,0 +1,20 @@
+/*******************************************************************************
+ The block below describes the module to JUCE's module loader.
+
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 mxq_plugin_vantor
+  vendor:             havrel
+  version:            1.1.1
+  name:               Havrel plug-in framework
+  description:        Preset library, preset files and their user interface for Havrel Audio plug-ins
+  dependencies:       mxq_brantle_juce
+  minimumCppStandard: 17
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define MXQ_PLUGIN_VANTOR_H_INCLUDED
+
+#include <mxq_brantle_juce/mxq_brantle_juce.h>

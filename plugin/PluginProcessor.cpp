@@ -1,0 +1,195 @@
+#include "PluginProcessor.h"
+#include "WhiteNoiseSource.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+
+    // The trim is worked out in single precision, as the noise level always was.
+    const float noiseTrim = std::pow (10.0f, -10.5f * 0.05f);
+
+    std::unique_ptr<Parameter> makeParameter (const char* id, const char* name,
+                                              float maximum, float skew, float defaultValue)
+    {
+        return std::make_unique<Parameter> (juce::ParameterID { id, 1 }, name,
+                                            juce::NormalisableRange<float> (0.0f, maximum, 0.0f, skew),
+                                            defaultValue,
+                                            juce::AudioProcessorValueTreeStateParameterAttributes().withLabel (name));
+    }
+
+    int rampLength (double sampleRate, double seconds) noexcept
+    {
+        const auto samples = std::floor (sampleRate * seconds);
+
+        // A host that reports no usable rate gets no ramps rather than a
+        // conversion of NaN or of a huge number to int.
+        if (! (samples > 0.0))
+            return 0;
+
+        return (int) juce::jmin (samples, (double) std::numeric_limits<int>::max());
+    }
+
+    // The high-pass only exists while 15 Hz lies below the Nyquist frequency;
+    // for anything else the filters keep the coefficients they had.
+    bool canDesignHighPass (double sampleRate) noexcept
+    {
+        return std::isfinite (sampleRate) && sampleRate > 30.0;
+    }
+}
+
+ZoliAudioProcessor::ZoliAudioProcessor()
+{
+    parameters.createAndAddParameter (makeParameter ("master", "Master", 1.0f, 0.5f, 0.5f));
+    parameters.createAndAddParameter (makeParameter ("noise_level", "Noise Level", 2.0f, 0.5f, 0.5f));
+    parameters.createAndAddParameter (makeParameter ("enable", "Enable", 1.0f, 1.0f, 1.0f));
+    parameters.state = stateTree;
+
+    WhiteNoiseSource::prepare();
+}
+
+ZoliAudioProcessor::~ZoliAudioProcessor() = default;
+
+const juce::String ZoliAudioProcessor::getName() const { return JucePlugin_Name; }
+
+void ZoliAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    noiseLevelSmoother.reset (rampLength (sampleRate, 0.1));
+    masterSmoother.reset (rampLength (sampleRate, 0.1));
+    enableSmoother.reset (rampLength (sampleRate, 0.15));
+
+    if (canDesignHighPass (sampleRate))
+        for (auto& filter : highPassFilters)
+            filter.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, 15.0));
+
+    // Noise and filter memories deliberately carry over, also across a change
+    // of rate: the noise never restarts.
+}
+
+void ZoliAudioProcessor::releaseResources() {}
+
+void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numIn = getTotalNumInputChannels();
+
+    if (numIn > maxChannels)
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (numIn, buffer.getNumChannels());
+    const int numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int channel = numIn; channel < numOut; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    enableSmoother.setTargetValue (*parameters.getRawParameterValue ("enable") > 0.5f ? 1.0f : 0.0f);
+    noiseLevelSmoother.setTargetValue (*parameters.getRawParameterValue ("noise_level"));
+    masterSmoother.setTargetValue (*parameters.getRawParameterValue ("master"));
+
+    if (! enableSmoother.isSmoothing() && enableSmoother.getTargetValue() != 1.0f)
+        return;
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int start = 0; start < numSamples; start += chunkSamples)
+    {
+        const int chunk = juce::jmin (chunkSamples, numSamples - start);
+        WhiteNoiseSource::draw (whiteChunk.data(), chunk * numChannels);
+        const float* white = whiteChunk.data();
+
+        for (int i = start; i < start + chunk; ++i)
+        {
+            const float noiseLevel = noiseLevelSmoother.getNextValue();
+            const float master = masterSmoother.getNextValue();
+            const float enable = enableSmoother.getNextValue();
+
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                float& sample = channels[channel][i];
+                const float input = sample;
+                const float noise = highPassFilters[(size_t) channel]
+                                        .processSingleSampleRaw (noiseGenerators[(size_t) channel].nextSample (*white++));
+
+                sample = (((noise * noiseLevel) * noiseTrim + input) * master) * enable + (1.0f - enable) * input;
+            }
+        }
+    }
+}
+
+double ZoliAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool ZoliAudioProcessor::acceptsMidi() const { return false; }
+bool ZoliAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* ZoliAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool ZoliAudioProcessor::hasEditor() const { return true; }
+
+int ZoliAudioProcessor::getNumPrograms() { return 1; }
+int ZoliAudioProcessor::getCurrentProgram() { return 0; }
+void ZoliAudioProcessor::setCurrentProgram (int) {}
+const juce::String ZoliAudioProcessor::getProgramName (int) { return {}; }
+void ZoliAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void ZoliAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState() flushes the parameters first; the tree itself is only
+    // brought up to date on the state's timer.
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void ZoliAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return;
+
+    parameters.replaceState (readableState (*xml));
+}
+
+juce::ValueTree ZoliAudioProcessor::readableState (const juce::XmlElement& xml) const
+{
+    static const juce::Identifier idKey { "id" }, valueKey { "value" }, paramType { "PARAM" };
+
+    // Keep our own type even when the blob spelt it in other letters.
+    juce::ValueTree tree { parameters.state.getType() };
+    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
+
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        auto child = tree.getChildWithProperty (idKey, ranged->paramID);
+
+        // A parameter the blob does not mention goes back to its default.
+        if (! child.isValid())
+        {
+            child = juce::ValueTree { paramType };
+            child.setProperty (idKey, ranged->paramID, nullptr);
+            child.setProperty (valueKey, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            tree.appendChild (child, nullptr);
+        }
+        // A value that is not a finite number must never reach the audio
+        // path: the parameter keeps what it has.
+        else if (child.hasProperty (valueKey) && ! std::isfinite ((float) child[valueKey]))
+        {
+            child.setProperty (valueKey, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        }
+    }
+
+    return tree;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZoliAudioProcessor();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "NoiseGenerator.h"
+
+#include <array>
+
+/** Zoli: mixes high-passed 1/f noise into every input channel, with a noise
+    level, a master level and a smoothed on/off switch.
+*/
+class ZoliAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** Channels the noise path can serve; wider blocks pass untouched. */
+    static constexpr int maxChannels = 8;
+
+    ZoliAudioProcessor();
+    ~ZoliAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::ValueTree stateTree { "state" };
+    juce::AudioProcessorValueTreeState parameters { *this, nullptr };
+
+private:
+    std::array<NoiseGenerator, maxChannels> noiseGenerators {};
+    std::array<juce::IIRFilter, maxChannels> highPassFilters;
+    juce::LinearSmoothedValue<float> masterSmoother, noiseLevelSmoother, enableSmoother;
+
+    // White values for one chunk of the block, drawn in one go (see
+    // WhiteNoiseSource). A fixed size keeps the audio path free of
+    // allocation whatever block size the host sends.
+    static constexpr int chunkSamples = 256;
+    std::array<float, chunkSamples * maxChannels> whiteChunk {};
+
+    juce::ValueTree readableState (const juce::XmlElement&) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZoliAudioProcessor)
+};
