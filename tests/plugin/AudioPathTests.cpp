@@ -1,0 +1,214 @@
+#include "ProcessorFixture.h"
+
+#include "NoiseGenerator.h"
+#include "WhiteNoiseSource.h"
+
+namespace
+{
+    using AudioPath = ProcessorFixture;
+
+    struct RateRow
+    {
+        double sampleRate;
+        int levelRamp, enableRamp;
+    };
+
+    class SwitchRamp : public ProcessorFixture, public ::testing::WithParamInterface<RateRow> {};
+}
+
+TEST (NoiseGenerator, FollowsTheReferenceFilterBankBitForBit)
+{
+    NoiseGenerator generator;
+    reference::Pink model;
+    reference::Lcg source { 0x123456789abcULL };
+
+    for (int i = 0; i < 100000; ++i)
+    {
+        const float white = source.nextWhite();
+        ASSERT_EQ (generator.nextSample (white), model.next (white)) << "sample " << i;
+    }
+}
+
+TEST (WhiteNoiseSource, RawDrawsMapOntoZeroToOneInclusive)
+{
+    EXPECT_EQ (WhiteNoiseSource::fromRaw (0u), 0.0f);
+    EXPECT_EQ (WhiteNoiseSource::fromRaw (0x80000000u), 0.5f);
+    EXPECT_LT (WhiteNoiseSource::fromRaw (0xffffff7fu), 1.0f);
+
+    // The largest raw values round up to 2^32 on conversion.
+    EXPECT_EQ (WhiteNoiseSource::fromRaw (0xffffff80u), 1.0f);
+    EXPECT_EQ (WhiteNoiseSource::fromRaw (0xffffffffu), 1.0f);
+}
+
+TEST_F (AudioPath, MatchesTheReferenceFromTheFirstBlock)
+{
+    prepare (48000.0);
+
+    // The ramps start from zero after construction, cross several blocks and
+    // restart on every change; blocks longer than a chunk of white values
+    // are included.
+    const int blockSizes[] = { 512, 1, 37, 300, 2048, 4096, 64, 5000, 256, 257 };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (auto size : blockSizes)
+            processAndCompare (size);
+
+        setParameter ("noise_level", 1.7f - 0.6f * (float) round);
+        setParameter ("master", 0.2f + 0.3f * (float) round);
+    }
+
+    EXPECT_TRUE (generatorUntouchedSinceModel());
+}
+
+TEST_F (AudioPath, SwitchingOffRampsThenPassesTheInputThroughUntouched)
+{
+    prepare (44100.0);
+    processAndCompare (20000);
+
+    setParameter ("enable", 0.0f);
+    processAndCompare (3000);    // half way down the ramp
+    processAndCompare (10000);   // reaches the end of it
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto buffer = makeBlock (777);
+        const auto dry = toVectors (buffer);
+        processor.processBlock (buffer, midi);
+        expectSameBits (buffer, dry);
+    }
+
+    // Nothing advanced while switched off: no white value was drawn.
+    EXPECT_TRUE (generatorUntouchedSinceModel());
+}
+
+TEST_F (AudioPath, LevelsChangedWhileOffRampOnlyOnceSwitchedOnAgain)
+{
+    prepare (48000.0);
+    setParameter ("enable", 0.0f);
+    processAndCompare (10000);   // the switch ramps from 0 to 0: nothing to do
+
+    setParameter ("noise_level", 2.0f);
+    setParameter ("master", 1.0f);
+    processAndCompare (4000);
+
+    setParameter ("enable", 1.0f);
+
+    for (int i = 0; i < 10; ++i)
+        processAndCompare (1024);
+}
+
+TEST_F (AudioPath, HalfCountsAsOff)
+{
+    prepare (48000.0);
+    processor.parameters.getParameter ("enable")->setValueNotifyingHost (0.5f);
+    ASSERT_EQ (raw ("enable"), 0.5f);
+
+    processAndCompare (8000);    // ramps down from the initial zero target: already there
+    auto buffer = makeBlock (64);
+    const auto dry = toVectors (buffer);
+    processor.processBlock (buffer, midi);
+    expectSameBits (buffer, dry);
+}
+
+TEST_F (AudioPath, NoiseLevelZeroLeavesTheInputTimesMaster)
+{
+    setParameter ("noise_level", 0.0f);
+    setParameter ("master", 0.25f);
+    prepare (48000.0);
+
+    // The first block ramps from zero; afterwards input × master exactly.
+    processAndCompare (10000);
+    auto buffer = makeBlock (512);
+    const auto dry = toVectors (buffer);
+    processor.processBlock (buffer, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (channel, i), dry[(size_t) channel][(size_t) i] * 0.25f);
+}
+
+TEST_F (AudioPath, PreparingAgainEndsRampsButKeepsNoiseAndFilterStates)
+{
+    prepare (48000.0);
+    processAndCompare (1000);    // ramps are half way
+
+    prepare (48000.0);           // ends them at their targets; states carry on
+    processAndCompare (1000);
+
+    setParameter ("master", 0.9f);
+    processAndCompare (100);
+    prepare (44100.0);           // a new rate redesigns the filters, nothing else
+    processAndCompare (3000);
+}
+
+TEST_P (SwitchRamp, SwitchAndLevelRampsLastTheirLength)
+{
+    const auto row = GetParam();
+    prepare (row.sampleRate);
+    processAndCompare (row.enableRamp + 10);   // settle everything
+
+    // One sample short of the switch's ramp: the next block still processes.
+    setParameter ("enable", 0.0f);
+    processAndCompare (row.enableRamp - 1);
+    processAndCompare (1);
+
+    // The ramp is over now, so this block passes through without a draw.
+    auto buffer = makeBlock (16);
+    const auto dry = toVectors (buffer);
+    processor.processBlock (buffer, midi);
+    expectSameBits (buffer, dry);
+    EXPECT_TRUE (generatorUntouchedSinceModel());
+
+    // The level ramps: the master ramp from 0.5 to 1 is half way at half its
+    // length and lands exactly on the target at its last step.
+    setParameter ("enable", 1.0f);
+    setParameter ("noise_level", 0.0f);
+    processAndCompare (row.enableRamp + row.levelRamp);
+    setParameter ("master", 1.0f);
+
+    auto ones = makeBlock (row.levelRamp + 1);
+
+    for (int channel = 0; channel < ones.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::fill (ones.getWritePointer (channel), 1.0f, ones.getNumSamples());
+
+    processor.processBlock (ones, midi);
+    const int half = row.levelRamp / 2;
+    EXPECT_NEAR (ones.getSample (0, half - 1), 0.75f, 1.0e-4f);
+    EXPECT_EQ (ones.getSample (0, row.levelRamp - 1), 1.0f);
+    EXPECT_EQ (ones.getSample (0, row.levelRamp), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioPath, SwitchRamp,
+                          ::testing::Values (RateRow { 44100.0, 4410, 6615 },
+                                             RateRow { 48000.0, 4800, 7200 }),
+                          [] (const auto& info) { return std::to_string ((int) info.param.sampleRate); });
+
+TEST_F (AudioPath, UnusableSampleRatesNeverLeaveTheFiltersProducingNaN)
+{
+    for (double badRate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(), 20.0 })
+    {
+        SCOPED_TRACE (badRate);
+        processor.prepareToPlay (badRate, 512);
+
+        auto buffer = makeBlock (2048);
+        processor.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+    }
+
+    // A usable rate afterwards brings the noise back.
+    processor.prepareToPlay (48000.0, 512);
+    setParameter ("noise_level", 2.0f);
+    setParameter ("master", 1.0f);
+
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    processor.processBlock (silence, midi);
+
+    EXPECT_GT (silence.getRMSLevel (0, 24000, 24000), 0.01f);
+    EXPECT_TRUE (std::isfinite (silence.getRMSLevel (0, 0, 48000)));
+}
