@@ -155,7 +155,7 @@ void ZoliAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 juce::ValueTree ZoliAudioProcessor::readableState (const juce::XmlElement& xml) const
 {
-    static const juce::Identifier idKey { "id" }, valueKey { "value" }, paramType { "PARAM" };
+    static const juce::Identifier idKey { "id" }, valueKey { "value" };
 
     // Keep our own type even when the blob spelt it in other letters.
     juce::ValueTree tree { parameters.state.getType() };
@@ -168,22 +168,13 @@ juce::ValueTree ZoliAudioProcessor::readableState (const juce::XmlElement& xml) 
         if (ranged == nullptr)
             continue;
 
+        // A value that is not a finite number must never reach the audio
+        // path: the parameter keeps what it has. (A parameter the blob does
+        // not mention at all goes back to its default.)
         auto child = tree.getChildWithProperty (idKey, ranged->paramID);
 
-        // A parameter the blob does not mention goes back to its default.
-        if (! child.isValid())
-        {
-            child = juce::ValueTree { paramType };
-            child.setProperty (idKey, ranged->paramID, nullptr);
-            child.setProperty (valueKey, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
-            tree.appendChild (child, nullptr);
-        }
-        // A value that is not a finite number must never reach the audio
-        // path: the parameter keeps what it has.
-        else if (child.hasProperty (valueKey) && ! std::isfinite ((float) child[valueKey]))
-        {
+        if (child.hasProperty (valueKey) && ! std::isfinite ((float) child[valueKey]))
             child.setProperty (valueKey, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-        }
     }
 
     return tree;
