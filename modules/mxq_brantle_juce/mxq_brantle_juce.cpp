@@ -3,3 +3,12 @@
 #include "mxq_brantle_juce.h"
 
 // Each role's sources are listed here.
+#include "graphics/Palette.cpp"
+#include "graphics/GradientFill.cpp"
+#include "assets/RenamedTypeface.cpp"
+#include "assets/SharedAssets.cpp"
+#include "look_and_feel/LookAndFeelMX.cpp"
+#include "music/NoteHelpers.cpp"
+#include "controls/LabelMX.cpp"
+#include "controls/ValuePopup.cpp"
+#include "controls/SliderBase.cpp"

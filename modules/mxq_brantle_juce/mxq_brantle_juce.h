@@ -22,3 +22,12 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 // Each role's headers are listed here, in dependency order.
+#include "graphics/Palette.h"
+#include "graphics/GradientFill.h"
+#include "assets/RenamedTypeface.h"
+#include "assets/SharedAssets.h"
+#include "look_and_feel/LookAndFeelMX.h"
+#include "music/NoteHelpers.h"
+#include "controls/LabelMX.h"
+#include "controls/ValuePopup.h"
+#include "controls/SliderBase.h"
