@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 #include "WhiteNoiseSource.h"
 
 #include <cmath>
@@ -124,7 +125,7 @@ bool ZoliAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* ZoliAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZoliAudioProcessorEditor (*this);
 }
 
 bool ZoliAudioProcessor::hasEditor() const { return true; }

@@ -12,3 +12,7 @@
 #include "controls/LabelMX.cpp"
 #include "controls/ValuePopup.cpp"
 #include "controls/SliderBase.cpp"
+#include "controls/KnobGeometry.cpp"
+#include "controls/KnobLaf.cpp"
+#include "controls/Knob.cpp"
+#include "controls/PushButton.cpp"

@@ -31,3 +31,8 @@
 #include "controls/LabelMX.h"
 #include "controls/ValuePopup.h"
 #include "controls/SliderBase.h"
+#include "controls/KnobStyle.h"
+#include "controls/KnobGeometry.h"
+#include "controls/KnobLaf.h"
+#include "controls/Knob.h"
+#include "controls/PushButton.h"
