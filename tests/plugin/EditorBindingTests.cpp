@@ -1,0 +1,190 @@
+#include "EditorTestSupport.h"
+
+#include <thread>
+
+using namespace editor_test;
+
+namespace
+{
+    // The lamp bar of the "ON" button, and a point of its face just above the
+    // lamp where the glow shows, in editor coordinates.
+    const juce::Point<int> lampPixel { 140, 128 };
+    const juce::Point<int> glowPixel { 140, 126 };
+
+    juce::Colour pixelAt (const juce::Image& image, juce::Point<int> p)
+    {
+        return image.getPixelAt (p.x, p.y);
+    }
+
+    void typeIntoTextBox (juce::Slider& knob, const juce::String& text)
+    {
+        auto* box = findTextBox (knob);
+        ASSERT_NE (box, nullptr);
+
+        box->showEditor();
+        auto* textEditor = box->getCurrentTextEditor();
+        ASSERT_NE (textEditor, nullptr);
+
+        textEditor->setText (text, true);
+        box->hideEditor (false);
+        pumpMessages();
+    }
+}
+
+TEST_F (EditorFixture, SwitchedOffShowsADarkLampAndAClickLightsIt)
+{
+    setParameter (processor, "enable", 0.0f);
+    openEditor();
+    auto& button = editor->getEnableButton();
+
+    EXPECT_FALSE (button.getToggleState());
+    const auto off = snapshot (*editor);
+    EXPECT_EQ (pixelAt (off, lampPixel), juce::Colour (0xff0d0d0d));
+
+    button.triggerClick();
+    pumpMessages();
+
+    EXPECT_TRUE (button.getToggleState());
+    EXPECT_EQ (rawValue (processor, "enable"), 1.0f);
+
+    const auto on = snapshot (*editor);
+    EXPECT_EQ (pixelAt (on, lampPixel), juce::Colours::white);
+
+    // The glow brightens the face around the lit lamp.
+    EXPECT_GT (pixelAt (on, glowPixel).getBrightness(), pixelAt (off, glowPixel).getBrightness());
+
+    button.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (rawValue (processor, "enable"), 0.0f);
+}
+
+namespace
+{
+    struct SwitchCase
+    {
+        float value;
+        bool shownOn;
+    };
+
+    struct EnableSwitch : public EditorFixture,
+                          public ::testing::WithParamInterface<SwitchCase> {};
+}
+
+// The audio path counts "enable" as on only above 0.5; the button must agree
+// for every value a host can send, including 0.5 itself.
+TEST_P (EnableSwitch, ShowsOnExactlyWhenTheAudioIsOn)
+{
+    openEditor();
+    setParameter (processor, "enable", GetParam().value);
+
+    const bool audioOn = rawValue (processor, "enable") > 0.5f;
+    EXPECT_EQ (audioOn, GetParam().shownOn);
+    EXPECT_EQ (editor->getEnableButton().getToggleState(), GetParam().shownOn);
+}
+
+TEST_P (EnableSwitch, ShowsTheValueItOpensWith)
+{
+    setParameter (processor, "enable", GetParam().value);
+    openEditor();
+
+    EXPECT_EQ (editor->getEnableButton().getToggleState(), GetParam().shownOn);
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, EnableSwitch, ::testing::Values (
+    SwitchCase { 0.0f, false },
+    SwitchCase { 0.25f, false },
+    SwitchCase { 0.5f, false },
+    SwitchCase { 0.5001f, true },
+    SwitchCase { 1.0f, true }));
+
+TEST_F (EditorFixture, AHostChangeFromAnotherThreadReachesTheButton)
+{
+    openEditor();
+    ASSERT_TRUE (editor->getEnableButton().getToggleState());
+
+    std::thread host ([this] { setParameter (processor, "enable", 0.0f); });
+    host.join();
+    pumpMessages();
+
+    EXPECT_FALSE (editor->getEnableButton().getToggleState());
+}
+
+TEST_F (EditorFixture, KnobsShowTheirParametersInDecibels)
+{
+    openEditor();
+    auto* masterBox = findTextBox (editor->getMasterKnob());
+    auto* noiseBox = findTextBox (editor->getNoiseKnob());
+    ASSERT_NE (masterBox, nullptr);
+    ASSERT_NE (noiseBox, nullptr);
+
+    // Both parameters start at 0.5.
+    EXPECT_EQ (masterBox->getText(), "-6.0db");
+    EXPECT_EQ (noiseBox->getText(), "-6.0db");
+
+    setParameter (processor, "master", 1.0f);
+    setParameter (processor, "noise_level", 2.0f);
+    EXPECT_EQ (masterBox->getText(), "0.0db");
+    EXPECT_EQ (noiseBox->getText(), "6.0db");
+
+    setParameter (processor, "master", 0.0f);
+    EXPECT_EQ (masterBox->getText(), "-inf");
+}
+
+namespace
+{
+    struct TypedCase
+    {
+        const char* parameterID;
+        const char* typed;
+        float expected;
+    };
+
+    struct TypedValue : public EditorFixture,
+                        public ::testing::WithParamInterface<TypedCase> {};
+}
+
+TEST_P (TypedValue, SetsTheLinearGain)
+{
+    openEditor();
+    const auto& c = GetParam();
+    auto& knob = juce::String (c.parameterID) == "master" ? editor->getMasterKnob() : editor->getNoiseKnob();
+
+    typeIntoTextBox (knob, c.typed);
+
+    EXPECT_NEAR (rawValue (processor, c.parameterID), c.expected, 1.0e-4f);
+    EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P (Texts, TypedValue, ::testing::Values (
+    TypedCase { "master", "-6", 0.50119f },
+    TypedCase { "noise_level", "-6", 0.50119f },
+    TypedCase { "master", "-12.0db", 0.25119f },
+    TypedCase { "noise_level", "3", 1.41254f },
+    TypedCase { "master", "-inf", 0.0f },
+    // Beyond the range: the knob clamps it, the parameter with it.
+    TypedCase { "master", "+20", 1.0f }));
+
+TEST_F (EditorFixture, TurningAKnobMovesItsParameter)
+{
+    openEditor();
+
+    editor->getNoiseKnob().setValue (1.5, juce::sendNotificationSync);
+    EXPECT_NEAR (rawValue (processor, "noise_level"), 1.5f, 1.0e-6f);
+    EXPECT_NEAR (rawValue (processor, "master"), 0.5f, 1.0e-6f);
+
+    editor->getMasterKnob().setValue (0.125, juce::sendNotificationSync);
+    EXPECT_NEAR (rawValue (processor, "master"), 0.125f, 1.0e-6f);
+}
+
+TEST_F (EditorFixture, KnobsTakeTheParametersRangeAndSkew)
+{
+    openEditor();
+    auto& noise = editor->getNoiseKnob();
+
+    EXPECT_EQ (noise.getMinimum(), 0.0);
+    EXPECT_EQ (noise.getMaximum(), 2.0);
+
+    // Skew 0.5: half way round the knob is a quarter of the range.
+    EXPECT_NEAR (noise.proportionOfLengthToValue (0.5), 0.5, 1.0e-6);
+}
