@@ -55,16 +55,16 @@ KnobGeometry KnobGeometry::compute (float left, float top, float size, const Kno
         const float u = g.scale * 0.25f;
         const auto inner = g.faceArea.reduced (m);
 
-        auto start = pointAt (centre, upperLeft, r);
+        auto start = pointAt (centre, lowerLeft, r);
         g.rimHighlightPath.startNewSubPath (start);
         g.rimHighlightPath.addArc (inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(),
-                                   upperLeft, lowerRightAgain, false);
+                                   lowerLeft, upperRightAgain, false);
         g.rimHighlightPath.addArc (inner.getX() + u, inner.getY() + u, inner.getWidth() + u, inner.getHeight() + u,
-                                   lowerRightAgain, upperLeft, false);
+                                   upperRightAgain, lowerLeft, false);
         g.rimHighlightPath.closeSubPath();
 
         g.rimHighlightGradient = juce::ColourGradient (juce::Colours::white.withAlpha (0.6f),
-                                                       pointAt (centre, upperRight, r),
+                                                       pointAt (centre, upperLeft, r),
                                                        juce::Colours::white.withAlpha (0.0f),
                                                        juce::Point<float>(),
                                                        true);
@@ -76,9 +76,9 @@ KnobGeometry KnobGeometry::compute (float left, float top, float size, const Kno
         const auto end = centre + juce::Point<float> (0.75f * radius, 0.75f * radius);
         const float width = style.shadowWidth * radius;
 
-        const auto p1 = pointAt (end, lowerRight, width);
-        const auto p2 = pointAt (end, upperLeft, width);
-        const auto p3 = pointAt (end, lowerLeft, radius);
+        const auto p1 = pointAt (end, upperRight, width);
+        const auto p2 = pointAt (end, lowerLeft, width);
+        const auto p3 = pointAt (end, lowerRight, radius);
 
         const auto t1 = tangentPoints (p1, centre, radius).second;
         const auto t2 = tangentPoints (p2, centre, radius).first;
@@ -86,8 +86,8 @@ KnobGeometry KnobGeometry::compute (float left, float top, float size, const Kno
         g.shadowPath.startNewSubPath (p1);
         g.shadowPath.quadraticTo (p3, p2);
         g.shadowPath.lineTo (t2);
-        g.shadowPath.lineTo (pointAt (centre, upperLeft, radius));
-        g.shadowPath.lineTo (pointAt (centre, lowerRight, radius));
+        g.shadowPath.lineTo (pointAt (centre, lowerLeft, radius));
+        g.shadowPath.lineTo (pointAt (centre, upperRight, radius));
         g.shadowPath.lineTo (t1);
         g.shadowPath.closeSubPath();
     }

@@ -11,13 +11,13 @@ namespace mxq
 */
 struct KnobGeometry
 {
-    // The knob's fixed directions: a quarter turn either side of the
-    // diagonals. pi is taken as 3.141 here, and the shapes were tuned with it.
-    static constexpr float lowerRight = 0.78525f;
-    static constexpr float lowerLeft  = 2.35575f;
-    static constexpr float upperLeft  = 3.92625f;
-    static constexpr float upperRight = 5.49675f;
-    static constexpr float lowerRightAgain = 7.06725f;
+    // The knob's fixed directions, the four diagonals. pi is taken as 3.141
+    // here, and the shapes were tuned with it.
+    static constexpr float upperRight      = 0.78525f;
+    static constexpr float lowerRight      = 2.35575f;
+    static constexpr float lowerLeft       = 3.92625f;
+    static constexpr float upperLeft       = 5.49675f;
+    static constexpr float upperRightAgain = 7.06725f;   // once round, for arcs through 12 o'clock
 
     /** The point at the given angle and distance from a centre. */
     static juce::Point<float> pointAt (juce::Point<float> centre, float angle, float distance) noexcept;
