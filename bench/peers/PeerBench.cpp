@@ -1,11 +1,14 @@
 #include "HostedPlugin.h"
+#include "InstructionCount.h"
 #include "PeerCase.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -43,6 +46,23 @@ namespace
         return (key + "/block:" + juce::String (blockSize)).toStdString();
     }
 
+    // --count-instructions: instead of timing, run one second of audio
+    // through each case for callgrind (see count-instructions.sh).
+    bool takeCountInstructionsFlag (int& argc, char** argv)
+    {
+        for (int i = 1; i < argc; ++i)
+        {
+            if (std::strcmp (argv[i], "--count-instructions") == 0)
+            {
+                std::memmove (argv + i, argv + i + 1, sizeof (char*) * (size_t) (argc - i));
+                --argc;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
     void timeProcessBlock (benchmark::State& state, HostedPlugin& plugin)
     {
         for (auto _ : state)
@@ -57,6 +77,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    const bool countingInstructions = takeCountInstructionsFlag (argc, argv);
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
@@ -115,6 +136,15 @@ int main (int argc, char** argv)
                              plugin->measureSilenceLevelDb(), plugin->describeSettings().joinIntoString (", ").toRawUTF8());
 
             const auto name = benchmarkName (peer, blockSize);
+
+            if (countingInstructions)
+            {
+                const int blocks = (int) std::ceil (sampleRate / blockSize);
+                countInstructions (*plugin, blocks, name + "/sample-channels:"
+                                                        + std::to_string ((long) blocks * blockSize * plugin->getNoiseChannels()));
+                continue;
+            }
+
             benchmark::RegisterBenchmark (name.c_str(), timeProcessBlock, std::ref (*plugin));
             reporter.describe (name, peer.label.toStdString(), blockSize, peer.isReference);
             plugins.push_back (std::move (plugin));
@@ -123,6 +153,9 @@ int main (int argc, char** argv)
 
     std::printf ("\n");
     std::fflush (stdout);
+
+    if (countingInstructions)
+        return allLoaded ? 0 : 1;
 
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
