@@ -11,3 +11,9 @@ jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DZOLI_BUILD_TESTS=ON
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+# Audio-thread races: the processor tests again, built with ThreadSanitizer.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=thread
+cmake --build build-tsan --parallel "$jobs" --target zoli_processor_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ./build-tsan/tests/plugin/zoli_processor_tests --gtest_filter='Threads.*'
