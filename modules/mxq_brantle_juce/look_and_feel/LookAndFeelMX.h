@@ -14,6 +14,11 @@ namespace mxq
     one a component draws with. So the fonts this class hands out already carry
     their embedded typeface, and label fonts that name one of the framework's
     faces get it attached here (see withFrameworkTypeface).
+
+    Take the standard font from getDefaultFont rather than building a
+    "Segoe UI" font by name: outside this look-and-feel such a font resolves
+    to JUCE's fallback face, and JUCE's glyph cache tells fonts apart only by
+    name, style and height.
 */
 class LookAndFeelMX : public juce::LookAndFeel_V3,
                       public juce::DeletedAtShutdown
