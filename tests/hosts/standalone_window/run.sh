@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Opens the Standalone app in a virtual X display, screenshots its window and
+# checks the editor in it (see capture.sh).
+#   run.sh <Standalone binary> <output folder>
+set -euo pipefail
+
+app="$1"
+out="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+mkdir -p "$out"
+exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$here/capture.sh" "$app" "$out"
