@@ -27,6 +27,7 @@
 #include "assets/RenamedTypeface.h"
 #include "assets/SharedAssets.h"
 #include "look_and_feel/LookAndFeelMX.h"
+#include "look_and_feel/SliderTextBoxes.h"
 #include "music/NoteHelpers.h"
 #include "controls/LabelMX.h"
 #include "controls/ValuePopup.h"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "RecordingContext.h"
+
+#include <mxq_brantle_juce/mxq_brantle_juce.h>
+
+namespace mxq::test
+{
+
+/** True when JUCE can open real windows here (an X display is set). Tests
+    that need windows, such as alert windows, are named OnScreen...; without a
+    display they skip, and DisplayTests runs them all under a virtual display.
+*/
+bool haveDisplay();
+
+#define MXQ_SKIP_WITHOUT_DISPLAY()                                                    \
+    if (! mxq::test::haveDisplay())                                                   \
+        GTEST_SKIP() << "needs a display; DisplayTests runs this under a virtual one"
+
+/** Runs the message loop until nothing is pending: async clicks, modal
+    callbacks and the like. */
+void dispatchPendingMessages();
+
+/** A mouse event at the given local position of a component, from the main
+    mouse source. */
+juce::MouseEvent mouseEventFor (juce::Component&, juce::Point<float> position = {});
+
+/** Fill colours of a gradient at its stops, as 0xAARRGGBB values. */
+std::vector<juce::uint32> gradientStops (const juce::ColourGradient&);
+
+/** The glyphs of a recording. */
+std::vector<DrawOp> glyphsIn (const std::vector<DrawOp>&);
+
+/** The ops of a recording whose bounds have some area. */
+std::vector<DrawOp> withArea (const std::vector<DrawOp>&);
+
+/** Shapes compared by kind, fill colour or gradient, and path or rectangles. */
+::testing::AssertionResult sameShapes (const std::vector<DrawOp>& actual, const std::vector<DrawOp>& expected);
+
+} // namespace mxq::test
