@@ -67,6 +67,8 @@ namespace
         bool shownOn;
     };
 
+    void PrintTo (const SwitchCase& c, std::ostream* os)   { *os << "enable " << c.value; }
+
     struct EnableSwitch : public EditorFixture,
                           public ::testing::WithParamInterface<SwitchCase> {};
 }
@@ -139,6 +141,8 @@ namespace
         const char* typed;
         float expected;
     };
+
+    void PrintTo (const TypedCase& c, std::ostream* os)   { *os << c.parameterID << " '" << c.typed << "'"; }
 
     struct TypedValue : public EditorFixture,
                         public ::testing::WithParamInterface<TypedCase> {};

@@ -32,6 +32,8 @@ namespace
         juce::Rectangle<int> target, expectedLabel;
     };
 
+    void PrintTo (const PlacementCase& c, std::ostream* os)   { *os << c.target.toString(); }
+
     struct JLabelPlacement : public JLabelTest,
                              public ::testing::WithParamInterface<PlacementCase> {};
 }

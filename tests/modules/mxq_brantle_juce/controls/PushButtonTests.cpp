@@ -85,6 +85,8 @@ namespace
         bool hasBody;
     };
 
+    void PrintTo (const ShapeCase& c, std::ostream* os)   { *os << "shape " << c.shape; }
+
     struct PushButtonShapes : public ::testing::TestWithParam<ShapeCase> {};
 }
 
@@ -198,6 +200,11 @@ namespace
         int indicator;
         bool toggled, forced, lit;
     };
+
+    void PrintTo (const LitCase& c, std::ostream* os)
+    {
+        *os << "indicator " << c.indicator << (c.toggled ? " on" : " off") << (c.forced ? " forced" : "");
+    }
 
     struct PushButtonLamp : public ::testing::TestWithParam<LitCase> {};
 }
