@@ -51,8 +51,10 @@ void RatioReporter::Finalize()
 
     std::set<int> blockSizes;
 
+    // Only what ran: a filter may have left some block sizes out.
     for (const auto& [name, entry] : entries)
-        blockSizes.insert (entry.blockSize);
+        if (entry.measured)
+            blockSizes.insert (entry.blockSize);
 
     std::printf ("\nCost per sample-channel of noise produced, and ratio to the reference\n");
 
