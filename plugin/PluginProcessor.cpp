@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "NoiseMixer.h"
 #include "WhiteNoiseSource.h"
 
 #include <cmath>
@@ -8,9 +9,6 @@
 namespace
 {
     using Parameter = juce::AudioProcessorValueTreeState::Parameter;
-
-    // The trim is worked out in single precision, as the noise level always was.
-    const float noiseTrim = std::pow (10.0f, -10.5f * 0.05f);
 
     std::unique_ptr<Parameter> makeParameter (const char* id, const char* name,
                                               float maximum, float skew, float defaultValue)
@@ -31,6 +29,19 @@ namespace
             return 0;
 
         return (int) juce::jmin (samples, (double) std::numeric_limits<int>::max());
+    }
+
+    /** The next `length` values of a ramp. */
+    void fillRamp (juce::LinearSmoothedValue<float>& ramp, float* dest, int length) noexcept
+    {
+        if (! ramp.isSmoothing())
+        {
+            juce::FloatVectorOperations::fill (dest, ramp.getTargetValue(), length);
+            return;
+        }
+
+        for (int i = 0; i < length; ++i)
+            dest[i] = ramp.getNextValue();
     }
 
     // The high-pass only exists while 15 Hz lies below the Nyquist frequency;
@@ -93,29 +104,22 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
 
     auto* const* channels = buffer.getArrayOfWritePointers();
+    std::array<float*, maxChannels> stretch {};
 
     for (int start = 0; start < numSamples; start += chunkSamples)
     {
-        const int chunk = juce::jmin (chunkSamples, numSamples - start);
-        WhiteNoiseSource::draw (whiteChunk.data(), chunk * numChannels);
-        const float* white = whiteChunk.data();
+        const int length = juce::jmin (chunkSamples, numSamples - start);
+        const auto reservedState = WhiteNoiseSource::reserve (length * numChannels);
 
-        for (int i = start; i < start + chunk; ++i)
-        {
-            const float noiseLevel = noiseLevelSmoother.getNextValue();
-            const float master = masterSmoother.getNextValue();
-            const float enable = enableSmoother.getNextValue();
+        fillRamp (noiseLevelSmoother, noiseLevelChunk.data(), length);
+        fillRamp (masterSmoother, masterChunk.data(), length);
+        fillRamp (enableSmoother, enableChunk.data(), length);
 
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                float& sample = channels[channel][i];
-                const float input = sample;
-                const float noise = highPassFilters[(size_t) channel]
-                                        .processSingleSampleRaw (noiseGenerators[(size_t) channel].nextSample (*white++));
+        for (int channel = 0; channel < numChannels; ++channel)
+            stretch[(size_t) channel] = channels[channel] + start;
 
-                sample = (((noise * noiseLevel) * noiseTrim + input) * master) * enable + (1.0f - enable) * input;
-            }
-        }
+        NoiseMixer::process (stretch.data(), numChannels, length, noiseGenerators.data(), highPassFilters.data(),
+                             reservedState, { noiseLevelChunk.data(), masterChunk.data(), enableChunk.data() });
     }
 }
 

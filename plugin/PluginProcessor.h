@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HighPassFilter.h"
 #include "NoiseGenerator.h"
 
 #include <array>
@@ -46,14 +47,14 @@ public:
 
 private:
     std::array<NoiseGenerator, maxChannels> noiseGenerators {};
-    std::array<juce::IIRFilter, maxChannels> highPassFilters;
+    std::array<HighPassFilter, maxChannels> highPassFilters {};
     juce::LinearSmoothedValue<float> masterSmoother, noiseLevelSmoother, enableSmoother;
 
-    // White values for one chunk of the block, drawn in one go (see
-    // WhiteNoiseSource). A fixed size keeps the audio path free of
-    // allocation whatever block size the host sends.
+    // One stretch of a block at a time, with its smoothed gains worked out
+    // ahead. A fixed size keeps the audio path free of allocation whatever
+    // block size the host sends.
     static constexpr int chunkSamples = 256;
-    std::array<float, chunkSamples * maxChannels> whiteChunk {};
+    std::array<float, chunkSamples> noiseLevelChunk {}, masterChunk {}, enableChunk {};
 
     juce::ValueTree readableState (const juce::XmlElement&) const;
 

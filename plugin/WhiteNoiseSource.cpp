@@ -31,16 +31,51 @@ namespace
     };
 }
 
-void WhiteNoiseSource::prepare() noexcept
+WhiteNoiseSource::Jump WhiteNoiseSource::jumpOf (int steps) noexcept
 {
-    juce::ignoreUnused (juce::Random::getSystemRandom());
+    // Square-and-multiply on the affine map s -> a s + c.
+    Jump result, power { multiplier, increment };
+
+    for (auto n = (uint32_t) juce::jmax (0, steps); n != 0; n >>= 1)
+    {
+        if ((n & 1) != 0)
+            result = { (power.a * result.a) & stateMask, (power.a * result.c + power.c) & stateMask };
+
+        power = { (power.a * power.a) & stateMask, (power.a * power.c + power.c) & stateMask };
+    }
+
+    return result;
+}
+
+uint64_t WhiteNoiseSource::reserve (int count) noexcept
+{
+    auto& generator = juce::Random::getSystemRandom();
+    const auto jump = jumpOf (count);
+
+    const ScopedDrawLock lock;
+    const auto start = (uint64_t) generator.getSeed();
+
+    // The same state that `count` calls of nextInt() would leave behind.
+    // setSeed() refuses the system generator, so assign instead.
+    if (count > 0)
+        generator = juce::Random ((juce::int64) jump (start));
+
+    return start;
 }
 
 void WhiteNoiseSource::draw (float* dest, int n) noexcept
 {
-    auto& generator = juce::Random::getSystemRandom();
-    const ScopedDrawLock lock;
+    auto state = reserve (n);
+    const auto step = jumpOf (1);
 
     for (int i = 0; i < n; ++i)
-        dest[i] = fromRaw ((uint32_t) generator.nextInt());
+    {
+        state = step (state);
+        dest[i] = fromRaw (rawOf (state));
+    }
+}
+
+void WhiteNoiseSource::prepare() noexcept
+{
+    juce::ignoreUnused (juce::Random::getSystemRandom());
 }

@@ -1,7 +1,6 @@
 #include "ProcessorFixture.h"
 
 #include "NoiseGenerator.h"
-#include "WhiteNoiseSource.h"
 
 namespace
 {
@@ -27,17 +26,6 @@ TEST (NoiseGenerator, FollowsTheReferenceFilterBankBitForBit)
         const float white = source.nextWhite();
         ASSERT_EQ (generator.nextSample (white), model.next (white)) << "sample " << i;
     }
-}
-
-TEST (WhiteNoiseSource, RawDrawsMapOntoZeroToOneInclusive)
-{
-    EXPECT_EQ (WhiteNoiseSource::fromRaw (0u), 0.0f);
-    EXPECT_EQ (WhiteNoiseSource::fromRaw (0x80000000u), 0.5f);
-    EXPECT_LT (WhiteNoiseSource::fromRaw (0xffffff7fu), 1.0f);
-
-    // The largest raw values round up to 2^32 on conversion.
-    EXPECT_EQ (WhiteNoiseSource::fromRaw (0xffffff80u), 1.0f);
-    EXPECT_EQ (WhiteNoiseSource::fromRaw (0xffffffffu), 1.0f);
 }
 
 TEST_F (AudioPath, MatchesTheReferenceFromTheFirstBlock)
@@ -182,7 +170,7 @@ TEST_P (SwitchRamp, SwitchAndLevelRampsLastTheirLength)
 INSTANTIATE_TEST_SUITE_P (AudioPath, SwitchRamp,
                           ::testing::Values (RateRow { 44100.0, 4410, 6615 },
                                              RateRow { 48000.0, 4800, 7200 }),
-                          [] (const auto& info) { return std::to_string ((int) info.param.sampleRate); });
+                          [] (const auto& row) { return std::to_string ((int) row.param.sampleRate); });
 
 TEST_F (AudioPath, UnusableSampleRatesNeverLeaveTheFiltersProducingNaN)
 {

@@ -48,4 +48,4 @@ TEST_P (ChannelLayout, ProcessesInputsClearsExtraOutputsAndKeepsTime)
 INSTANTIATE_TEST_SUITE_P (AudioPath, ChannelLayout,
                           ::testing::Values (LayoutRow { 0, 2 }, LayoutRow { 1, 2 }, LayoutRow { 2, 4 },
                                              LayoutRow { 8, 10 }, LayoutRow { 9, 10 }),
-                          [] (const auto& info) { return std::to_string (info.param.inputs) + "In" + std::to_string (info.param.outputs) + "Out"; });
+                          [] (const auto& row) { return std::to_string (row.param.inputs) + "In" + std::to_string (row.param.outputs) + "Out"; });

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P (Processor, ProcessorParameters,
                           ::testing::Values (ParameterRow { "master", "Master", 1.0f, 0.5f, 0.5f },
                                              ParameterRow { "noise_level", "Noise Level", 2.0f, 0.5f, 0.5f },
                                              ParameterRow { "enable", "Enable", 1.0f, 1.0f, 1.0f }),
-                          [] (const auto& info) { return std::string (info.param.id); });
+                          [] (const auto& row) { return std::string (row.param.id); });
 
 TEST (Processor, ParametersComeInTheirOrder)
 {

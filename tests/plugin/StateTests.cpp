@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (State, StateBlob, ::testing::Values (
     BlobRow { "MissingParameter", [] { return blobOf (stateXml ("state", "0.25", nullptr, "1")); },   { 0.25f, defaults.noiseLevel, 1.0f } },
     BlobRow { "NoParameters",     [] { return blobOf ("<state/>"); },                                  defaults },
     BlobRow { "OutOfRange",       [] { return blobOf (stateXml ("state", "5", "-3", "0.2")); },       { 1.0f, 0.0f, 0.2f } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (State, BlobIsBinaryXmlOfTheStateTreeWithCurrentValues)
 {
