@@ -19,7 +19,10 @@ ZoliAudioProcessorEditor::ZoliAudioProcessorEditor (ZoliAudioProcessor& p)
     setUpKnob (masterKnob, juce::Colour (0xffffc0cb), "Master Level");
     setUpKnob (noiseKnob, juce::Colour (0xffff69b4), "Noise Level");
 
-    headerLogo = juce::ImageCache::getFromMemory (BinaryData::zolilogo2x_png, BinaryData::zolilogo2x_pngSize);
+    // Decoded for this editor alone. JUCE's image cache would keep it, with a
+    // timer, until the plug-in's GUI shuts down, which a host may do from a
+    // thread other than the plug-in's message thread.
+    headerLogo = juce::ImageFileFormat::loadFrom (BinaryData::zolilogo2x_png, BinaryData::zolilogo2x_pngSize);
 
     // Held only while the editor is built: the knobs' look-and-feels keep the
     // assets alive from here on, and the footer shares the banner's pixels.

@@ -1,0 +1,171 @@
+#include "EditorWindowCheck.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// JUCE's own message pump step; its plug-in wrappers declare it the same way.
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace editor_window
+{
+
+namespace
+{
+    int logXError (::Display*, XErrorEvent* event)
+    {
+        std::fprintf (stderr, "X error %d for request %d (ignored)\n",
+                      (int) event->error_code, (int) event->request_code);
+        return 0;
+    }
+
+    /** The window's pixels as the X server shows them, children included. */
+    juce::Image grabWindow (juce::ComponentPeer& peer)
+    {
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return {};
+
+        const auto window = (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer.getNativeHandle());
+        XWindowAttributes attributes {};
+        juce::Image image;
+
+        if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.width > 0 && attributes.height > 0)
+        {
+            if (auto* x = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
+                                     AllPlanes, ZPixmap))
+            {
+                image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+                juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+                for (int py = 0; py < attributes.height; ++py)
+                {
+                    for (int px = 0; px < attributes.width; ++px)
+                    {
+                        const auto value = XGetPixel (x, px, py);
+                        pixels.setPixelColour (px, py, juce::Colour ((juce::uint8) ((value & x->red_mask) >> 16),
+                                                                     (juce::uint8) ((value & x->green_mask) >> 8),
+                                                                     (juce::uint8) (value & x->blue_mask)));
+                    }
+                }
+
+                XDestroyImage (x);
+            }
+        }
+
+        XCloseDisplay (display);
+        return image;
+    }
+
+    juce::String hex (juce::Colour c)
+    {
+        return c.toDisplayString (false);
+    }
+}
+
+void installXErrorHandler()
+{
+    XSetErrorHandler (logXError);
+}
+
+void runMessageLoop (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+}
+
+void Result::check (bool condition, const juce::String& what)
+{
+    lines.add ((condition ? "ok   " : "FAIL ") + what);
+    ok = ok && condition;
+}
+
+Result openCheckAndClose (juce::AudioPluginInstance& instance, const juce::File& screenshotFile)
+{
+    Result result;
+    result.check (instance.hasEditor(), "the plug-in has an editor");
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    result.check (editor != nullptr, "the plug-in created its editor");
+
+    if (editor == nullptr)
+        return result;
+
+    result.check (editor->getWidth() == 280 && editor->getHeight() == 208,
+                  "editor size " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+
+    auto window = std::make_unique<juce::DocumentWindow> ("Zoli host", juce::Colours::black, 0, true);
+    window->setUsingNativeTitleBar (true);
+    window->setContentNonOwned (editor.get(), true);
+    window->setTopLeftPosition (40, 40);
+    window->setVisible (true);
+
+    // Wait for the plug-in to paint: the lamp is the last thing to check.
+    const juce::Point<int> header { 10, 10 }, lineLeft { 0, 44 }, lineRight { 279, 44 }, lamp { 140, 128 };
+    juce::Image shot;
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        runMessageLoop (100);
+
+        // JUCE 7.0.5's LV2 embedding sometimes misses the first expose of a
+        // reopened editor (JUCE's own generic editor too) and leaves the
+        // window black until something exposes it again. Hiding and showing
+        // the window, as a user would, does.
+        if (attempt > 0 && attempt % 20 == 0)
+        {
+            result.lines.add ("note the window was hidden and shown again to make it redraw");
+            window->setVisible (false);
+            runMessageLoop (100);
+            window->setVisible (true);
+            continue;
+        }
+
+        if (auto* peer = editor->getPeer(); peer != nullptr && editor->isShowing())
+        {
+            shot = grabWindow (*peer);
+
+            if (shot.isValid() && shot.getWidth() >= 280 && shot.getHeight() >= 208
+                 && shot.getPixelAt (lamp.x, lamp.y) == juce::Colours::white)
+                break;
+        }
+    }
+
+    result.check (editor->isShowing(), "the editor shows in a window on the desktop");
+    result.check (shot.isValid(), "the window's pixels could be read");
+
+    if (shot.isValid())
+    {
+        // The editor sits at the top left of its window.
+        const auto at = [&] (juce::Point<int> p) { return shot.getPixelAt (p.x, p.y); };
+
+        result.check (at (header) == juce::Colour (0xff0c0c0c), "header fill " + hex (at (header)));
+        result.check (at (lineLeft) == juce::Colour (0xff474747), "header line, left " + hex (at (lineLeft)));
+        result.check (at (lineRight) == juce::Colour (0xff474747), "header line, right " + hex (at (lineRight)));
+        result.check (at (lamp) == juce::Colours::white, "lit lamp " + hex (at (lamp)));
+
+        if (screenshotFile != juce::File())
+        {
+            screenshotFile.deleteFile();
+
+            if (auto stream = screenshotFile.createOutputStream())
+                juce::PNGImageFormat().writeImageToStream (shot, *stream);
+        }
+    }
+
+    window->clearContentComponent();
+    window.reset();
+    editor.reset();
+    runMessageLoop (200);
+
+    result.check (instance.getActiveEditor() == nullptr, "the editor is gone after closing");
+    return result;
+}
+
+} // namespace editor_window
