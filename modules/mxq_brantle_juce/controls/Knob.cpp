@@ -10,9 +10,9 @@ Knob::Knob()
 
 Knob::~Knob()
 {
-    // The knob and its text box must let go of the look-and-feel before it is
-    // deleted: they would otherwise be left pointing at a dead object while
-    // the slider tears itself down.
+    // Let go of the look-and-feel before deleting it: JUCE counts deleting a
+    // look-and-feel that a component still uses as a fault, and the slider
+    // would tear itself down, text box and all, without its drawing.
     setLookAndFeel (nullptr);
     knobLookAndFeel.reset();
 }
