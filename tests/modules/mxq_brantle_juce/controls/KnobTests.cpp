@@ -65,6 +65,22 @@ TEST (Knob, TheFirstKnobMakesTheSharedObjectsAndTheLastFreesThem)
     EXPECT_EQ (otherHoldersOf<mxq::SharedAssets>(), 0);
 }
 
+// JUCE reports (in debug builds) a look-and-feel deleted while a component
+// still uses it; the knob must let go of its own before deleting it.
+TEST (Knob, LetsGoOfItsLookAndFeelBeforeDeletingIt)
+{
+    ::testing::internal::CaptureStderr();
+    {
+        juce::Component parent;
+        mxq::Knob knob;
+        knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 40, 15);
+        parent.addAndMakeVisible (knob);
+    }
+    const auto output = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (output.find ("juce_LookAndFeel.cpp"), std::string::npos) << output;
+}
+
 TEST (Knob, GoesCleanlyWhileItsTextIsBeingEdited)
 {
     juce::Component parent;
