@@ -117,4 +117,10 @@ else
     echo "ok   editor screenshot $out/zoli-editor.png: $shot_width x $shot_height"
 fi
 
+if grep -q "JUCE Assertion failure" "$out/app.log"; then
+    echo "FAIL the app reported a failed JUCE assertion:"
+    grep "JUCE Assertion failure" "$out/app.log"
+    failures=$(( failures + 1 ))
+fi
+
 exit $(( failures > 0 ))
