@@ -4,10 +4,8 @@
 
 #include <vector>
 
-/** One plug-in format as Ardour loads it. Another format (Linux VST 2.4 is
-    { "LXVST", "VST", "Zoli", ".vst", "/usr/lib/ardour7/ardour-vst-scanner",
-    skewedNormalised }) is one more row in all(), once PluginBundles knows
-    where its binary is.
+/** One plug-in format as Ardour loads it. Another format is one more row in
+    all(), once PluginBundles knows where its binary is.
 */
 struct ArdourFormat
 {

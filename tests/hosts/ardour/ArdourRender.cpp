@@ -14,7 +14,7 @@ namespace
     /** Runs a command with its output in a log file, and gives up on it after
         a while: a hung Ardour must not hang the tests.
     */
-    Finished runLogged (const juce::StringArray& command, const juce::File& log, int timeoutSeconds)
+    Finished runLogged (const juce::String& what, const juce::StringArray& command, const juce::File& log, int timeoutSeconds)
     {
         // sh reports a crash as an exit status, where the process itself
         // would leave no status to read; timeout stops a hung run.
@@ -25,21 +25,21 @@ namespace
         juce::ChildProcess process;
 
         if (! process.start (arguments, 0))
-            return { false, "could not start " + command.joinIntoString (" ") };
+            return { false, "could not start " + what };
 
         if (! process.waitForProcessToFinish ((timeoutSeconds + 30) * 1000))
         {
             process.kill();
-            return { false, command[0] + " did not finish" };
+            return { false, what + " did not finish" };
         }
 
         const auto status = (int) process.getExitCode();
 
         if (status == 124)
-            return { false, command[0] + " timed out after " + juce::String (timeoutSeconds) + " s" };
+            return { false, what + " timed out after " + juce::String (timeoutSeconds) + " s" };
 
         if (status != 0)
-            return { false, command[0] + " failed with status " + juce::String (status)
+            return { false, what + " failed with status " + juce::String (status)
                               + (status > 128 ? " (signal " + juce::String (status - 128) + ")" : juce::String()) };
 
         return { true, {} };
@@ -50,7 +50,8 @@ namespace
         return { "env", "-i",
                  "HOME=" + home.getFullPathName(),
                  "PATH=" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"),
-                 "LV2_PATH=" + home.getChildFile (".lv2").getFullPathName() };
+                 "LV2_PATH=" + home.getChildFile (".lv2").getFullPathName(),
+                 "LXVST_PATH=" + home.getChildFile (".vst").getFullPathName() };
     }
 
     juce::String renderArgument (const RenderCase& c, expected::HostUnits units)
@@ -138,11 +139,11 @@ ArdourRender ArdourRender::run (const ArdourFormat& format, const std::vector<Re
         command.add (installed.getFullPathName());
 
         const auto scanLog = work.getChildFile ("scan.log");
-        const auto scanned = runLogged (command, scanLog, 120);
+        const auto scanned = runLogged ("Ardour's scanner", command, scanLog, 120);
         render.log = scanLog.loadFileAsString();
 
         if (! scanned.ok)
-            return fail ("Ardour's scanner: " + scanned.problem);
+            return fail (scanned.problem);
     }
 
     auto command = cleanEnvironment (home);
@@ -153,12 +154,12 @@ ArdourRender ArdourRender::run (const ArdourFormat& format, const std::vector<Re
         command.add (renderArgument (c, format.units));
 
     const auto sessionLog = work.getChildFile ("session.log");
-    const auto ran = runLogged (command, sessionLog, 120 + (int) seconds * 10);
+    const auto ran = runLogged ("ardour7-lua", command, sessionLog, 120 + (int) seconds * 10);
     render.log = sessionLog.loadFileAsString();
     parseOutput (render);
 
     if (! ran.ok)
-        return fail ("ardour7-lua: " + ran.problem);
+        return fail (ran.problem);
 
     if (! render.log.contains ("session-closed"))
         return fail ("the session script did not run to its end");

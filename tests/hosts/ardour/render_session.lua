@@ -21,7 +21,8 @@
 -- Ardour's own export is not used: in Ardour 7.3 its export graph corrupts the
 -- heap in a good share of headless runs, even with no plug-in at all.
 --
--- Prints "plugin", "control", "rendered" and "render-done" lines for the caller.
+-- Prints "plugin", "control", "rendered", "render-done" and, last,
+-- "session-closed" lines for the caller.
 
 io.stdout:setvbuf("line")
 
@@ -35,14 +36,16 @@ local sampleRate = 48000
 local leadInSamples = sampleRate // 2
 local rangeSamples = math.floor(seconds * sampleRate)
 local captureHeader = 4   -- words before the samples in the tap's shared memory
+local captureSeconds = 10  -- what the tap can hold
+assert(seconds > 0 and seconds <= captureSeconds, "at most " .. captureSeconds .. " seconds")
 
 local function controlKey(name)
     return string.lower(string.gsub(string.match(name, "([^:]*)$"), "_", " "))
 end
 
-local function parseRender(spec)
-    local name, settings = string.match(spec, "^([%w_-]+):?(.*)$")
-    assert(name, "bad render " .. spec)
+local function parseRender(text)
+    local name, settings = string.match(text, "^([%w_-]+):?(.*)$")
+    assert(name, "bad render " .. text)
     local values = {}
     for key, value in string.gmatch(settings, "([^,=]+)=([^,]+)") do
         values[#values + 1] = { key = controlKey(key), value = assert(tonumber(value), "bad value " .. value) }
@@ -106,8 +109,8 @@ assert(AudioEngine:start(false) == 0, "the audio engine did not start")
 assert(create_session(workFolder .. "/session", "render", sampleRate), "could not create a session")
 
 local taps = {}
-for i, spec in ipairs(renders) do
-    local name, values = parseRender(spec)
+for i, text in ipairs(renders) do
+    local name, values = parseRender(text)
     local track = Session:new_audio_track(2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
                                           ARDOUR.TrackMode.Normal, true):front()
     insertScript(track, "Host Test Signal", 0)

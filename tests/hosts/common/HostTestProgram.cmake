@@ -33,4 +33,9 @@ function(zoli_add_host_test_program name)
         GTest::gtest)
 
     add_dependencies(${name} Zoli_VST3 Zoli_LV2)
+
+    if(TARGET Zoli_VST)
+        target_compile_definitions(${name} PRIVATE ZOLI_BUILT_VST="$<TARGET_FILE:Zoli_VST>")
+        add_dependencies(${name} Zoli_VST)
+    endif()
 endfunction()

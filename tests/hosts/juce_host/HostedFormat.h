@@ -8,9 +8,9 @@
 #include <vector>
 
 /** One plug-in format as JUCE's host sees it, and how to load Zoli's bundle
-    of that format. Another format is one more row in all(): its JUCE host
-    class (behind its JUCE_PLUGINHOST_ flag) in createFormat(), its bundle in
-    PluginBundles, and how it identifies the plug-in in describe().
+    of that format. Another format is one more row in all(), with its JUCE
+    host class (behind its JUCE_PLUGINHOST_ flag) in createFormat() and its
+    bundle in PluginBundles.
 */
 struct HostedFormat
 {
