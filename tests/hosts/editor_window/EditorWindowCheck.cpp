@@ -60,6 +60,19 @@ namespace
         return image;
     }
 
+    /** Puts the pointer at a point of the window, as a user moving the mouse
+        there would. */
+    void movePointer (juce::ComponentPeer& peer, juce::Point<int> position)
+    {
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            const auto window = (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer.getNativeHandle());
+            XWarpPointer (display, None, window, 0, 0, 0, 0, position.x, position.y);
+            XFlush (display);
+            XCloseDisplay (display);
+        }
+    }
+
     juce::String hex (juce::Colour c)
     {
         return c.toDisplayString (false);
@@ -149,6 +162,30 @@ Result openCheckAndClose (juce::AudioPluginInstance& instance, const juce::File&
         result.check (at (lineLeft) == juce::Colour (0xff474747), "header line, left " + hex (at (lineLeft)));
         result.check (at (lineRight) == juce::Colour (0xff474747), "header line, right " + hex (at (lineRight)));
         result.check (at (lamp) == juce::Colours::white, "lit lamp " + hex (at (lamp)));
+
+        // Under the mouse the knob's value ring shows at full strength: pink
+        // 0xffff69b4 where it is 80 % pink over the dark track otherwise.
+        const juce::Point<int> noiseKnobFace { 66, 95 }, noiseRing { 34, 95 }, away { 140, 60 };
+        const auto ringBefore = at (noiseRing);
+        result.check (ringBefore.getRed() < 0xf0, "noise knob ring away from the mouse " + hex (ringBefore));
+
+        if (auto* peer = editor->getPeer())
+        {
+            juce::Colour ringUnderMouse;
+
+            for (int attempt = 0; attempt < 20 && ringUnderMouse != juce::Colour (0xffff69b4); ++attempt)
+            {
+                movePointer (*peer, noiseKnobFace);
+                runMessageLoop (100);
+                ringUnderMouse = grabWindow (*peer).getPixelAt (noiseRing.x, noiseRing.y);
+            }
+
+            result.check (ringUnderMouse == juce::Colour (0xffff69b4),
+                          "noise knob ring under the mouse " + hex (ringUnderMouse));
+
+            movePointer (*peer, away);
+            runMessageLoop (300);
+        }
 
         if (screenshotFile != juce::File())
         {

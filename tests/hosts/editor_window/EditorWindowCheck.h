@@ -7,7 +7,7 @@
 
     Needs an X display (Xvfb will do). The checks are Zoli's: a 280 x 208
     editor with the header fill, the line under the header and the lit lamp of
-    its "ON" switch.
+    its "ON" switch, and a knob that lights its value ring under the mouse.
 */
 namespace editor_window
 {
