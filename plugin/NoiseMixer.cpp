@@ -30,7 +30,7 @@ namespace
         register. The states live in registers for the whole stretch and go
         back to the generators and filters at its end.
     */
-    template <size_t Pairs>
+    template <size_t Pairs, bool SteadyGains>
     void processPairs (float* const* channels, NoiseGenerator* generators, HighPassFilter* filters,
                        const uint64_t* firstStates, const WhiteNoiseSource::Jump& stride, int numSamples,
                        const MixGains& gains) noexcept
@@ -81,12 +81,22 @@ namespace
             s2[p] = _mm_setr_ps (fa.s2, fb.s2, 0.0f, 0.0f);
         }
 
+        // Settled gains stay in registers; the compiler could not hoist the
+        // loads itself, as the gains might alias the channels.
+        __m128 o = _mm_set1_ps (gains.noiseLevel[0]);
+        __m128 u = _mm_set1_ps (gains.master[0]);
+        __m128 w = _mm_set1_ps (gains.enable[0]);
+        __m128 dryGain = _mm_sub_ps (one, w);
+
         for (int i = 0; i < numSamples; ++i)
         {
-            const __m128 o = _mm_set1_ps (gains.noiseLevel[i]);
-            const __m128 u = _mm_set1_ps (gains.master[i]);
-            const __m128 w = _mm_set1_ps (gains.enable[i]);
-            const __m128 dryGain = _mm_sub_ps (one, w);
+            if constexpr (! SteadyGains)
+            {
+                o = _mm_set1_ps (gains.noiseLevel[i]);
+                u = _mm_set1_ps (gains.master[i]);
+                w = _mm_set1_ps (gains.enable[i]);
+                dryGain = _mm_sub_ps (one, w);
+            }
 
             for (size_t p = 0; p < Pairs; ++p)
             {
@@ -186,11 +196,14 @@ void NoiseMixer::process (float* const* channels, int numChannels, int numSample
    #if defined(__SSE2__)
     // Two pairs at a time keep two independent recursions in flight; more
     // would no longer fit the registers.
+    const auto pairs = gains.steady ? processPairs<2, true> : processPairs<2, false>;
+    const auto pair = gains.steady ? processPairs<1, true> : processPairs<1, false>;
+
     for (; channel + 4 <= numChannels; channel += 4)
-        processPairs<2> (channels + channel, generators + channel, filters + channel, firstStates + channel, stride, numSamples, gains);
+        pairs (channels + channel, generators + channel, filters + channel, firstStates + channel, stride, numSamples, gains);
 
     for (; channel + 2 <= numChannels; channel += 2)
-        processPairs<1> (channels + channel, generators + channel, filters + channel, firstStates + channel, stride, numSamples, gains);
+        pair (channels + channel, generators + channel, filters + channel, firstStates + channel, stride, numSamples, gains);
    #endif
 
     for (; channel < numChannels; ++channel)

@@ -10,6 +10,7 @@ struct MixGains
     const float* noiseLevel;
     const float* master;
     const float* enable;
+    bool steady; // every value of each array is the same
 };
 
 /** The inner loop of the audio path: for each sample and channel, the next

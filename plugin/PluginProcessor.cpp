@@ -111,6 +111,7 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         const int length = juce::jmin (chunkSamples, numSamples - start);
         const auto reservedState = WhiteNoiseSource::reserve (length * numChannels);
 
+        const bool steady = ! (noiseLevelSmoother.isSmoothing() || masterSmoother.isSmoothing() || enableSmoother.isSmoothing());
         fillRamp (noiseLevelSmoother, noiseLevelChunk.data(), length);
         fillRamp (masterSmoother, masterChunk.data(), length);
         fillRamp (enableSmoother, enableChunk.data(), length);
@@ -119,7 +120,7 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
             stretch[(size_t) channel] = channels[channel] + start;
 
         NoiseMixer::process (stretch.data(), numChannels, length, noiseGenerators.data(), highPassFilters.data(),
-                             reservedState, { noiseLevelChunk.data(), masterChunk.data(), enableChunk.data() });
+                             reservedState, { noiseLevelChunk.data(), masterChunk.data(), enableChunk.data(), steady });
     }
 }
 
