@@ -4,6 +4,7 @@ set(ZOLI_PRODUCT_NAME      "Zoli")
 set(ZOLI_DESCRIPTION       "Zoli noise generator")
 set(ZOLI_COMPANY_NAME      "Havrel Audio")
 set(ZOLI_COMPANY_WEBSITE   "https://havrelaudio.com")
+set(ZOLI_COMPANY_EMAIL     "support@havrelaudio.com")
 set(ZOLI_VERSION           "1.1.1")
 set(ZOLI_PLUGIN_CODE       "Zoli")   # VST unique ID / AAX product id
 set(ZOLI_MANUFACTURER_CODE "Hvrl")

@@ -52,7 +52,12 @@ namespace
     }
 }
 
+// One stereo input and one stereo output, switched on from the start as
+// hosts expect of a plain effect. JUCE's default buses are the same pair but
+// switched off, which some hosts take as "no audio at all".
 ZoliAudioProcessor::ZoliAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     parameters.createAndAddParameter (makeParameter ("master", "Master", 1.0f, 0.5f, 0.5f));
     parameters.createAndAddParameter (makeParameter ("noise_level", "Noise Level", 2.0f, 0.5f, 0.5f));
