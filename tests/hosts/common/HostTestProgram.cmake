@@ -16,7 +16,7 @@ function(zoli_add_host_test_program name)
         ${zoli_host_common_dir}/RenderChecks.cpp
         ${zoli_host_common_dir}/TestSignal.cpp)
 
-    target_include_directories(${name} PRIVATE ${zoli_host_common_dir})
+    target_include_directories(${name} PRIVATE ${zoli_host_common_dir} ${zoli_host_common_dir}/../../support)
 
     target_compile_definitions(${name} PRIVATE
         JUCE_WEB_BROWSER=0
