@@ -249,7 +249,11 @@ void PushButton::drawGlow (juce::Graphics& g)
     const auto lamp = indicatorPath.getBounds();
     const auto centre = lamp.getCentre();
 
-    g.setGradientFill (juce::ColourGradient (style.indicatorColour.withAlpha (0.05f), centre,
+    // Alpha byte 12, i.e. 0.05 truncated: JUCE now rounds withAlpha (0.05f)
+    // up to 13, which would brighten the glow by a step.
+    constexpr juce::uint8 glowAlpha = 12;
+
+    g.setGradientFill (juce::ColourGradient (style.indicatorColour.withAlpha (glowAlpha), centre,
                                              style.indicatorColour.withAlpha (0.0f),
                                              { centre.x + lamp.getWidth(), centre.y },
                                              true));
