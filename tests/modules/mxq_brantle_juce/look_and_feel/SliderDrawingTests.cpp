@@ -14,7 +14,13 @@ struct SliderOnLookAndFeel
     {
         slider.setLookAndFeel (&lf);
         slider.setRange (0.0, 1.0);
-        slider.setValue (0.5, juce::dontSendNotification);
+
+        // A two-value slider holds a range, not a value: JUCE asserts on setValue.
+        if (slider.isTwoValue())
+            slider.setMinAndMaxValues (0.25, 0.75, juce::dontSendNotification);
+        else
+            slider.setValue (0.5, juce::dontSendNotification);
+
         slider.setBounds (0, 0, 120, 60);
     }
 
