@@ -32,7 +32,6 @@ public:
     void updatePosition();
 
     const juce::String& getText() const noexcept   { return text; }
-    juce::Component* getTarget() const noexcept    { return target; }
 
     void paint (juce::Graphics&) override;
 

@@ -25,11 +25,6 @@ public:
     /** The shapes worked out for the last size drawn. */
     const KnobGeometry& getGeometry() const noexcept     { return geometry; }
 
-    /** The value's arc as of the last paint. */
-    const KnobValueArc& getValueArc() const noexcept     { return arc; }
-
-    juce::Colour getValueColour() const noexcept         { return valueColour; }
-    bool isHighlighted() const noexcept                  { return highlighted; }
     int getNumCachedShadows() const noexcept             { return shadowCache.size(); }
 
     /** The cache drops its oldest entries once it holds more than this. */
