@@ -23,9 +23,10 @@ namespace
     {
         const auto samples = std::floor (sampleRate * seconds);
 
-        // A host that reports no usable rate gets no ramps rather than a
-        // conversion of NaN or of a huge number to int.
-        if (! (samples > 0.0))
+        // A host that reports no usable rate (none, a negative one, NaN or
+        // infinity) gets no ramps rather than a conversion of NaN or of a
+        // huge number to int, or a ramp that never ends.
+        if (! (samples > 0.0 && std::isfinite (samples)))
             return 0;
 
         return (int) juce::jmin (samples, (double) std::numeric_limits<int>::max());

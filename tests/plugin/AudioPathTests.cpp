@@ -2,6 +2,8 @@
 
 #include "NoiseGenerator.h"
 
+#include <limits>
+
 namespace
 {
     using AudioPath = ProcessorFixture;
@@ -13,6 +15,21 @@ namespace
     };
 
     class SwitchRamp : public ProcessorFixture, public ::testing::WithParamInterface<RateRow> {};
+
+    void PrintTo (const RateRow& row, std::ostream* os) { *os << row.sampleRate << " Hz"; }
+
+    class UnusableRate : public ProcessorFixture, public ::testing::WithParamInterface<RateRow> {};
+
+    std::string unusableRateName (double rate)
+    {
+        if (std::isnan (rate))
+            return "NaN";
+
+        if (std::isinf (rate))
+            return rate > 0 ? "Infinite" : "MinusInfinite";
+
+        return (rate < 0 ? "Minus" : "") + std::to_string ((int) std::abs (rate));
+    }
 }
 
 TEST (NoiseGenerator, FollowsTheReferenceFilterBankBitForBit)
@@ -200,3 +217,36 @@ TEST_F (AudioPath, UnusableSampleRatesNeverLeaveTheFiltersProducingNaN)
     EXPECT_GT (silence.getRMSLevel (0, 24000, 24000), 0.01f);
     EXPECT_TRUE (std::isfinite (silence.getRMSLevel (0, 0, 48000)));
 }
+
+// A rate the high-pass cannot be designed for keeps the filters as the last
+// usable rate left them; the ramps are as long as the rate gives, and none at
+// all when it gives no number of samples.
+TEST_P (UnusableRate, KeepsTheFiltersAndRampsAsTheRateGives)
+{
+    const auto row = GetParam();
+    prepare (48000.0);
+    processAndCompare (8000);
+
+    processor.prepareToPlay (row.sampleRate, 512);
+    model.noiseLevel.setLength (row.levelRamp);
+    model.master.setLength (row.levelRamp);
+    model.enable.setLength (row.enableRamp);
+
+    setParameter ("noise_level", 1.3f);
+    setParameter ("master", 0.9f);
+    processAndCompare (700);
+
+    setParameter ("enable", 0.0f);
+    processAndCompare (100);
+    setParameter ("enable", 1.0f);
+    processAndCompare (500);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioPath, UnusableRate,
+                          ::testing::Values (RateRow { 0.0, 0, 0 },
+                                             RateRow { -44100.0, 0, 0 },
+                                             RateRow { std::numeric_limits<double>::quiet_NaN(), 0, 0 },
+                                             RateRow { std::numeric_limits<double>::infinity(), 0, 0 },
+                                             RateRow { -std::numeric_limits<double>::infinity(), 0, 0 },
+                                             RateRow { 20.0, 2, 3 }),
+                          [] (const auto& row) { return unusableRateName (row.param.sampleRate); });
