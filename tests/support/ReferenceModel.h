@@ -96,7 +96,8 @@ namespace reference
         {
             float out = c[0] * in + s1;
 
-            if (out >= -1.0e-8f && out <= 1.0e-8f)
+            // Neither below -1e-8 nor above 1e-8: NaN is snapped too.
+            if (! (out < -1.0e-8f || out > 1.0e-8f))
                 out = 0.0f;
 
             s1 = c[1] * in - c[3] * out + s2;
