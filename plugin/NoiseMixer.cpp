@@ -176,8 +176,6 @@ namespace
    #endif
 }
 
-float NoiseMixer::noiseTrim() noexcept { return trim; }
-
 void NoiseMixer::process (float* const* channels, int numChannels, int numSamples,
                           NoiseGenerator* generators, HighPassFilter* filters,
                           uint64_t reservedState, const MixGains& gains) noexcept

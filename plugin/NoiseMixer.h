@@ -25,9 +25,6 @@ struct MixGains
 */
 namespace NoiseMixer
 {
-    /** The fixed trim of the noise, 10^(-10.5 / 20) worked out in single precision. */
-    float noiseTrim() noexcept;
-
     /** Mixes noise into channels[0..numChannels) over numSamples samples.
         The white values are the numSamples × numChannels draws reserved from
         WhiteNoiseSource at `reservedState`, taken sample by sample and, within
