@@ -42,7 +42,12 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+private:
+    // The tree the parameters take as their state once all three exist.
     juce::ValueTree stateTree { "state" };
+
+public:
+    /** The three parameters by id, for the editor's attachments. */
     juce::AudioProcessorValueTreeState parameters { *this, nullptr };
 
 private:
