@@ -7,7 +7,7 @@
 
     Hosts give no way to replay the plug-in's own random numbers, so the tests
     compare levels: the RMS over a couple of seconds of this noise varies by
-    about 0.7 % (one standard deviation) between runs, which leaves room for a
+    about 1.1 % (one standard deviation) between runs, which leaves room for a
     tight band around the value computed here.
 */
 namespace ReferenceNoise

@@ -10,9 +10,10 @@ namespace RenderChecks
 {
     namespace
     {
-        // Over two seconds the RMS of the noise varies by about 0.7 % and the
-        // correlation of two independent channels by about 0.017 (one standard
-        // deviation each); the bands below are six to seven of those, and
+        // Over two seconds the RMS of the noise varies by about 1.1 % and the
+        // correlation of two independent channels by about 0.016 (one standard
+        // deviation each, measured over thousands of two-second stretches);
+        // the bands below are about four and a half and six of those, and
         // still tell a level that is 0.5 dB off, or channels that share
         // their noise.
         constexpr double levelTolerance = 0.05;
