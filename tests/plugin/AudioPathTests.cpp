@@ -45,6 +45,20 @@ TEST (NoiseGenerator, FollowsTheReferenceFilterBankBitForBit)
     }
 }
 
+// On its own a generator takes each white value from the process-wide
+// generator's next draw.
+TEST (NoiseGenerator, DrawsFromTheSharedGeneratorOneValueAtATime)
+{
+    NoiseGenerator generator;
+    reference::Pink model;
+    auto source = reference::captureSystemRandom();
+
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ (generator.nextSample(), model.next (source.nextWhite())) << "sample " << i;
+
+    EXPECT_EQ ((uint32_t) juce::Random::getSystemRandom().nextInt(), source.nextRaw());
+}
+
 TEST_F (AudioPath, MatchesTheReferenceFromTheFirstBlock)
 {
     prepare (48000.0);
