@@ -59,6 +59,35 @@ TEST (NoiseGenerator, DrawsFromTheSharedGeneratorOneValueAtATime)
     EXPECT_EQ ((uint32_t) juce::Random::getSystemRandom().nextInt(), source.nextRaw());
 }
 
+// The largest raw draws give a white value of exactly 1, which JUCE's own
+// nextFloat() would have pulled just below it.
+TEST (NoiseGenerator, TakesTheLargestDrawsAsExactlyOne)
+{
+    // The state whose next draw is the largest raw value: the generator's
+    // step s -> (a s + 11) mod 2^48 run backwards from 0xffffffff0000.
+    constexpr uint64_t mask = 0xffffffffffffULL, a = 0x5deece66dULL;
+    uint64_t inverse = a;
+
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - a * inverse;
+
+    const uint64_t before = ((0xffffffff0000ULL - 11) * inverse) & mask;
+    reference::Lcg check { before };
+    ASSERT_EQ (check.nextRaw(), 0xffffffffu);
+
+    // setSeed() refuses the process-wide generator, so assign it a new one.
+    auto& system = juce::Random::getSystemRandom();
+    const auto saved = system;
+    system = juce::Random ((juce::int64) before);
+
+    NoiseGenerator generator;
+    reference::Pink model;
+    const float produced = generator.nextSample();
+    system = saved;
+
+    EXPECT_EQ (produced, model.next (1.0f));
+}
+
 TEST_F (AudioPath, MatchesTheReferenceFromTheFirstBlock)
 {
     prepare (48000.0);
