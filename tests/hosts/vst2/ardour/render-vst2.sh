@@ -55,10 +55,25 @@ scan() {   # <home> <plug-in file> <log>
         timeout 120 "$ardour_lib/ardour-vst-scanner" -v -f "$2" > "$3" 2>&1
 }
 
+# Ardour 7.3's export corrupts the heap in some headless sessions, with or
+# without any plug-in (about one session in twelve here), and glibc aborts
+# the process. Such a session is run again from scratch, a few times at
+# most; any other failure is final. Each aborted run's log is kept beside
+# the last one.
 render() {   # <home> <plug-in folder> <render folder> <log>
-    mkdir -p "$3"
-    run_with_home "$1" env LXVST_PATH="$2" ZOLI_RENDER_OUT="$3" ZOLI_EXPORT_PRESET="$float_preset" \
-        timeout 300 ardour7-lua "$here/render-vst2.lua" > "$4" 2>&1
+    local attempt status
+    for attempt in 1 2 3 4; do
+        rm -rf "$3"
+        mkdir -p "$3"
+        [[ -z "${ZOLI_VST2_PROBE_LOG:-}" ]] || rm -f "$ZOLI_VST2_PROBE_LOG"
+        status=0
+        run_with_home "$1" env LXVST_PATH="$2" ZOLI_RENDER_OUT="$3" ZOLI_EXPORT_PRESET="$float_preset" \
+            timeout 300 ardour7-lua "$here/render-vst2.lua" > "$4" 2>&1 || status=$?
+        (( status == 134 )) || return "$status"
+        mv "$4" "$4.aborted-$attempt"
+        echo "ardour7-lua aborted; its log is $4.aborted-$attempt"
+    done
+    return "$status"
 }
 
 # Run 1: Zoli's binary as it is installed.
