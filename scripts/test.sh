@@ -15,5 +15,7 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 # Audio-thread races: the processor tests again, built with ThreadSanitizer.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=thread
 cmake --build build-tsan --parallel "$jobs" --target zoli_processor_tests
+# Without address-space randomisation: this compiler's ThreadSanitizer cannot
+# map its shadow memory on kernels that randomise more bits than Debian's.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ./build-tsan/tests/plugin/zoli_processor_tests --gtest_filter='Threads.*'
+    setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_processor_tests --gtest_filter='Threads.*'

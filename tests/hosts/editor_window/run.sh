@@ -19,7 +19,7 @@ log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 
 status=0
-xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "${wrapper[@]}" "$@" >"$log" 2>&1 || status=$?
+"$(dirname "$0")/../../support/with-xvfb.sh" 800x600x24 "${wrapper[@]}" "$@" >"$log" 2>&1 || status=$?
 
 grep -v '^X error .*(ignored)$' "$log" || true
 

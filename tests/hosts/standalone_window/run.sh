@@ -9,4 +9,4 @@ out="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 mkdir -p "$out"
-exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$here/capture.sh" "$app" "$out"
+exec "$here/../../support/with-xvfb.sh" 800x600x24 "$here/capture.sh" "$app" "$out"
