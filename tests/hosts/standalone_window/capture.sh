@@ -21,7 +21,9 @@ trap 'kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true' 
 
 window=""
 for _ in $(seq 1 300); do
-    window="$(xwininfo -root -tree | awk '/"Zoli": \("Zoli"/ { print $1; exit }')"
+    # The app makes and drops helper windows while it starts; a tree walk
+    # that meets one of them going away just tries again.
+    window="$(xwininfo -root -tree 2>/dev/null | awk '/"Zoli": \("Zoli"/ { print $1; exit }')" || window=""
     [[ -n "$window" ]] && break
     kill -0 "$app_pid" 2>/dev/null || { echo "the app quit before showing a window"; cat "$out/app.log"; exit 1; }
     sleep 0.1
@@ -55,11 +57,14 @@ find_editor() {
         }'
 }
 
-# Give the window a moment to paint; retry until the editor shows.
+# Give the window a moment to paint; retry until the editor shows. The app
+# may replace its first window while it settles, so look it up each time.
 position=""
-for _ in $(seq 1 40); do
+for _ in $(seq 1 60); do
     sleep 0.25
-    import -window "$window" "$out/window.png"
+    window="$(xwininfo -root -tree 2>/dev/null | awk '/"Zoli": \("Zoli"/ { print $1; exit }')" || window=""
+    [[ -n "$window" ]] || continue
+    timeout 10 import -window "$window" "$out/window.png" 2>/dev/null || continue
     position="$(find_editor "$out/window.png")"
     [[ -n "$position" ]] && break
 done
