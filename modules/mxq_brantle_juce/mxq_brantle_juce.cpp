@@ -21,3 +21,26 @@
 #include "controls/KnobLaf.cpp"
 #include "controls/Knob.cpp"
 #include "controls/PushButton.cpp"
+
+// Services
+// messaging
+
+// error_handling
+
+// memory
+
+// serialisation
+
+// interprocess
+
+// options
+
+// crypto
+
+// credentials
+
+// dialogs
+
+// Data view
+// data_view
+

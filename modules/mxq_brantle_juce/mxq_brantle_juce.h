@@ -37,3 +37,26 @@
 #include "controls/KnobLaf.h"
 #include "controls/Knob.h"
 #include "controls/PushButton.h"
+
+// Services
+// messaging
+
+// error_handling
+
+// memory
+
+// serialisation
+
+// interprocess
+
+// options
+
+// crypto
+
+// credentials
+
+// dialogs
+
+// Data view
+// data_view
+

@@ -1,1 +1,6 @@
 #include "mxq_plugin_vantor.h"
+
+// presets
+
+// ui
+

@@ -18,3 +18,8 @@
 #define MXQ_PLUGIN_VANTOR_H_INCLUDED
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
+
+// presets
+
+// ui
+

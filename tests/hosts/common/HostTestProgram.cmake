@@ -5,7 +5,7 @@
 set(zoli_host_common_dir ${CMAKE_CURRENT_LIST_DIR})
 
 function(zoli_add_host_test_program name)
-    juce_add_console_app(${name} PRODUCT_NAME "${name}")
+    zoli_juce_host_program(${name} "${name}")
 
     target_sources(${name} PRIVATE
         ${ARGN}
@@ -19,10 +19,6 @@ function(zoli_add_host_test_program name)
     target_include_directories(${name} PRIVATE ${zoli_host_common_dir} ${zoli_host_common_dir}/../../support)
 
     target_compile_definitions(${name} PRIVATE
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
         ZOLI_BUILT_VST3="$<GENEX_EVAL:$<TARGET_PROPERTY:Zoli_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         ZOLI_BUILT_LV2="$<GENEX_EVAL:$<TARGET_PROPERTY:Zoli_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
         ZOLI_LV2_URI="${ZOLI_LV2_URI}")
