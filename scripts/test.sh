@@ -19,3 +19,6 @@ cmake --build build-tsan --parallel "$jobs" --target zoli_processor_tests
 # map its shadow memory on kernels that randomise more bits than Debian's.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_processor_tests --gtest_filter='Threads.*'
+
+# The Windows DLLs, cross-built with mingw-w64, and their tests under Wine.
+./scripts/build-windows.sh --test
