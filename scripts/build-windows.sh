@@ -218,6 +218,13 @@ ls -l "$out"
 if (( run_tests )); then
     for arch in "${architectures[@]}"; do
         log "Testing the $arch build"
+        if ctest --test-dir "$work/$arch" -N | grep -q 'Total Tests: 0'; then
+            # See tests/hosts/windows/CMakeLists.txt.
+            echo "No Wine for $arch programs here: its DLL is checked through its headers only."
+            continue
+        fi
+        started=$(date +%s)
         ctest --test-dir "$work/$arch" --output-on-failure
+        echo "Tested in $(( $(date +%s) - started )) s."
     done
 fi

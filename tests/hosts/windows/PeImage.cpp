@@ -1,7 +1,6 @@
 #include "PeImage.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace
@@ -22,12 +21,16 @@ namespace
 
 PeImage::PeImage (const std::string& path)
 {
-    std::ifstream file (path, std::ios::binary);
+    std::ifstream file (path, std::ios::binary | std::ios::ate);
 
     if (! file)
         throw std::runtime_error ("cannot open " + path);
 
-    bytes.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>());
+    bytes.resize ((std::size_t) file.tellg());
+    file.seekg (0);
+
+    if (! file.read (reinterpret_cast<char*> (bytes.data()), (std::streamsize) bytes.size()))
+        throw std::runtime_error ("cannot read " + path);
 
     if (bytes.size() < 0x40 || bytes[0] != 'M' || bytes[1] != 'Z')
         fail ("no DOS header");
