@@ -34,6 +34,12 @@ else()
     set(zoli_dll_name "${ZOLI_PRODUCT_NAME}")
 endif()
 
+# The version block in the DLL's resources.
+string(REPLACE "." "," ZOLI_VERSION_COMMAS "${ZOLI_VERSION}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../plugin/windows/ZoliVersion.rc.in
+               ${CMAKE_CURRENT_BINARY_DIR}/ZoliVersion.rc @ONLY)
+target_sources(Zoli_VST PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/ZoliVersion.rc)
+
 # Named as hosts expect, without mingw's "lib" prefix. Linked statically, so
 # that the C++ runtime, winpthreads and zlib travel inside the DLL: a host
 # offers none of them. Shipped without the symbol table.
