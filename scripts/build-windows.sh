@@ -10,7 +10,7 @@
 #   build-windows.sh --test   build them and run their tests under Wine
 #
 # Run from anywhere; installs what it needs through install-deps.sh when run
-# as root (the compilers, zlib for mingw, Wine).
+# as root (the compilers, zlib for mingw, Wine, GoogleTest's sources).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -31,15 +31,16 @@ architectures=(x86_64 i686)
 log() { printf '\n== %s\n' "$*"; }
 
 #-------------------------------------------------------------------------------
-# Packages: the cross compilers, zlib for mingw, Wine, and source entries for
-# the two libraries built below.
+# Packages: the cross compilers, zlib for mingw, Wine, GoogleTest's sources,
+# and source entries for the two libraries built below.
 missing_tools() {
     local tool
-    for tool in x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix dpkg-source; do
+    for tool in x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix dpkg-source ninja; do
         command -v "$tool" > /dev/null || return 0
     done
     [[ -f /usr/x86_64-w64-mingw32/lib/libz.a && -f /usr/i686-w64-mingw32/lib/libz.a ]] || return 0
     [[ -x /usr/lib/wine/wine64 ]] || command -v wine64 > /dev/null || return 0
+    [[ -f /usr/src/googletest/CMakeLists.txt ]] || return 0
     [[ -n "$(apt-cache showsrc libpng1.6 2> /dev/null)" ]] || return 0
     return 1
 }

@@ -22,11 +22,12 @@ test_packages=(
     fonts-dejavu-core
 )
 
-# The Windows DLLs: cross compilers, zlib for mingw, Wine to run the tests,
-# and dpkg-dev to unpack the image libraries' Debian sources.
+# The Windows DLLs: cross compilers, zlib for mingw, Wine and GoogleTest's
+# sources for the tests, dpkg-dev to unpack the image libraries' Debian
+# sources.
 windows_packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-    wine64 dpkg-dev
+    wine64 googletest dpkg-dev ninja-build
 )
 
 packages=("${build_packages[@]}")
@@ -54,6 +55,7 @@ enable_debian_sources() {
                  stanza = ""; isDeb = 0; isDebian = 0; enabled = 1
              }
              BEGIN { enabled = 1 }
+             FNR == 1 { flush() }
              /^[[:space:]]*$/ { flush(); next }
              /^#/ { next }
              /^Types:/ { if ($0 ~ /[[:space:]]deb([[:space:]]|$)/) isDeb = 1; stanza = stanza "Types: deb-src\n"; next }
