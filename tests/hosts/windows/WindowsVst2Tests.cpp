@@ -196,13 +196,16 @@ TEST_P (WindowsVst2OffTest, SwitchedOffPassesInputBitForBitAfterTheRamp)
     host.startProcessing (sampleRate, blockSize);
     StereoBlocks blocks;
 
-    // Switched off while running: 0.15 s of cross-fade, then nothing but the input.
-    host.setParameter (2, 0.0f);
+    // On for long enough that the noise is fully in, then switched off while
+    // running: 0.15 s of cross-fade, then nothing but the input.
     const int rampBlocks = (int) (0.2f * sampleRate) / blockSize + 1;
     const int checkedBlocks = 40;
 
-    for (int block = 0; block < rampBlocks + checkedBlocks; ++block)
+    for (int block = -rampBlocks; block < rampBlocks + checkedBlocks; ++block)
     {
+        if (block == 0)
+            host.setParameter (2, 0.0f);
+
         std::vector<float> sent[2];
 
         for (int channel = 0; channel < 2; ++channel)
