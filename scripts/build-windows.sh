@@ -8,6 +8,7 @@
 #
 #   build-windows.sh          build both DLLs
 #   build-windows.sh --test   build them and run their tests under Wine
+#   ZOLI_JOBS=<n>             compile jobs (default: the number of cores)
 #
 # Run from anywhere; installs what it needs through install-deps.sh when run
 # as root (the compilers, zlib for mingw, Wine, GoogleTest's sources).
