@@ -43,4 +43,11 @@
 
 // Data view
 // data_view
+#include "data_view/DataViewColours.cpp"
+#include "data_view/DataViewController.cpp"
+#include "data_view/DataViewSelection.cpp"
+#include "data_view/DVMarkerController.cpp"
+#include "data_view/DVRulerMarkerComponent.cpp"
+#include "data_view/DataViewRuler.cpp"
+#include "data_view/DataViewTimeRuler.cpp"
 
