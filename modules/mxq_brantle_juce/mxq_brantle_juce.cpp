@@ -50,4 +50,8 @@
 #include "data_view/DVRulerMarkerComponent.cpp"
 #include "data_view/DataViewRuler.cpp"
 #include "data_view/DataViewTimeRuler.cpp"
+#include "data_view/DataViewCursor.cpp"
+#include "data_view/DataChannelView.cpp"
+#include "data_view/DataChannelVerticalAxis.cpp"
+#include "data_view/DataViewOverview.cpp"
 

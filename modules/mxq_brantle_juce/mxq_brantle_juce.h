@@ -67,4 +67,9 @@
 #include "data_view/DVRulerMarkerComponent.h"
 #include "data_view/DataViewRuler.h"
 #include "data_view/DataViewTimeRuler.h"
+#include "data_view/DataChannel.h"
+#include "data_view/DataViewCursor.h"
+#include "data_view/DataChannelView.h"
+#include "data_view/DataChannelVerticalAxis.h"
+#include "data_view/DataViewOverview.h"
 
