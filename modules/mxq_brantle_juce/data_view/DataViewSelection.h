@@ -6,6 +6,7 @@ namespace mxq
 /** A span of time the user marks by dragging over a channel view. It tells
     the listeners of the controller it was made for whenever it changes.
     end may lie before start; getRange gives the span in order.
+    It holds on to the controller's listener list, so it must not outlive it.
 */
 class DataViewSelection
 {
