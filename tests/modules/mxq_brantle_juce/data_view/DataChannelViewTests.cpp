@@ -204,7 +204,7 @@ TEST_P (ChannelViewDrawsNothing, WhereThereIsNoPlaceForTheValues)
     EXPECT_TRUE (context.ops.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P (Mended, ChannelViewDrawsNothing, ::testing::ValuesIn (nothingDrawnCases),
+INSTANTIATE_TEST_SUITE_P (Edges, ChannelViewDrawsNothing, ::testing::ValuesIn (nothingDrawnCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ChannelViewData, ValuesFarOutsideTheRangeStayWithinDrawableCoordinates)

@@ -186,7 +186,7 @@ TEST_P (DataViewControllerCases, LeaveTheSpanModeAndNotifications)
         c.check (f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Part, DataViewControllerCases, ::testing::ValuesIn (controllerCases),
+INSTANTIATE_TEST_SUITE_P (Cases, DataViewControllerCases, ::testing::ValuesIn (controllerCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================

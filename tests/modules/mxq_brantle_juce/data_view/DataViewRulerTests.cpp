@@ -43,7 +43,7 @@ TEST_P (RulerTickSpacing, IsTheSmallestStepThatFits)
     EXPECT_DOUBLE_EQ (ruler->getTickSpacing (c.range, c.maxTicks), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Part, RulerTickSpacing, ::testing::ValuesIn (spacingCases),
+INSTANTIATE_TEST_SUITE_P (Cases, RulerTickSpacing, ::testing::ValuesIn (spacingCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (RulerTickSpacing, StaysFiniteWhenNoTickIsAllowed)
@@ -161,7 +161,7 @@ TEST_P (TimeLabels, ReadAsHoursMinutesSecondsAndMilliseconds)
     EXPECT_EQ (ruler.formatTickLabel (GetParam().seconds), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P (Part, TimeLabels, ::testing::ValuesIn (timeLabelCases));
+INSTANTIATE_TEST_SUITE_P (Cases, TimeLabels, ::testing::ValuesIn (timeLabelCases));
 
 TEST (TimeLabelCache, KeepsOneTextPerMillisecondUntilCleared)
 {
@@ -263,7 +263,7 @@ TEST_P (RulerDegenerateLayouts, EndWithFiniteTicksOrNone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Mended, RulerDegenerateLayouts, ::testing::ValuesIn (degenerateCases),
+INSTANTIATE_TEST_SUITE_P (Edges, RulerDegenerateLayouts, ::testing::ValuesIn (degenerateCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
