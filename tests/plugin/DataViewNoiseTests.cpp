@@ -236,6 +236,9 @@ TEST (OnScreenDataViewNoise, DraggedWithTheRealPointerSelectsASpan)
     const auto from = view.localPointToGlobal (juce::Point<int> (200, 60));
     const auto to = view.localPointToGlobal (juce::Point<int> (420, 60));
     pointer.drag (from, to);
+    mxq::test::RealPointer::settleUntil ([&] {
+        return window.selection.isActive() && std::abs (window.selection.getEnd() - view.timeAtPixel (420)) < 1.0e-9;
+    });
 
     ASSERT_TRUE (window.selection.isActive());
     EXPECT_NEAR (window.selection.getStart(), view.timeAtPixel (200), 1.0e-9);

@@ -74,6 +74,7 @@ TEST_F (OnScreenDataViewRuler, DraggedWithTheRealPointerPansThenZooms)
 
     // 150 pixels to the left: 15 s later in time, under a 0.1 s-per-pixel scale.
     pointer.drag (onRuler (400, 15), onRuler (250, 15));
+    mxq::test::RealPointer::settleUntil ([&] { return std::abs (controller.getVisibleStart() - 15.0) < 1.0e-9; });
 
     EXPECT_NEAR (controller.getVisibleStart(), 15.0, 1.0e-9);
     EXPECT_NEAR (controller.getVisibleEnd(), 75.0, 1.0e-9);
@@ -82,8 +83,10 @@ TEST_F (OnScreenDataViewRuler, DraggedWithTheRealPointerPansThenZooms)
     // 40 pixels down from the press: 10 steps past the dead zone.
     const auto lengthBefore = controller.getVisibleLength();
     pointer.drag (onRuler (300, 10), onRuler (300, 50));
+    const auto zoomed = lengthBefore * std::pow (1.04f, 10.0f);
+    mxq::test::RealPointer::settleUntil ([&] { return std::abs (controller.getVisibleLength() - zoomed) < 1.0e-6; });
 
-    EXPECT_NEAR (controller.getVisibleLength(), lengthBefore * std::pow (1.04f, 10.0f), 1.0e-6);
+    EXPECT_NEAR (controller.getVisibleLength(), zoomed, 1.0e-6);
     EXPECT_FALSE (window->ruler.getTicks().isEmpty());
 
     // The marker flags followed the span: B at 30 s sits left of centre now.

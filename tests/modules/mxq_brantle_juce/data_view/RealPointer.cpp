@@ -96,6 +96,21 @@ void RealPointer::settle (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end);
 }
 
+bool RealPointer::settleUntil (std::function<bool()> condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+
+        settle (20);
+    }
+
+    return true;
+}
+
 void RealPointer::flush()
 {
     sync (display, 0);

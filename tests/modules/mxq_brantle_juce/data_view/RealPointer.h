@@ -28,6 +28,11 @@ public:
     /** Runs the message loop for a while, so that JUCE reads the X events. */
     static void settle (int milliseconds = 100);
 
+    /** Runs the message loop until the condition holds or the time-out passes
+        (a busy machine may take a while to deliver the events); returns the
+        condition's last answer. */
+    static bool settleUntil (std::function<bool()> condition, int timeoutMilliseconds = 10000);
+
 private:
     void flush();
 
