@@ -127,7 +127,8 @@ void GenericDialog::bringUp()
     setAlwaysOnTop (true);
     toFront (true);
 
-    if (textField != nullptr)
+    // Focus can only go to a field that is on the screen.
+    if (textField != nullptr && textField->isShowing())
         textField->grabKeyboardFocus();
 }
 
