@@ -49,13 +49,15 @@ public:
 
     bool isAvailable() const noexcept   { return display != nullptr; }
 
-    /** Presses and releases the key with this X key symbol (for letters and
-        digits, their ASCII code). */
+    /** Presses and releases the key with this X key symbol (for small letters
+        and digits, their ASCII code). No modifier is held, so a capital's
+        symbol types a small letter. */
     bool tap (unsigned long keysym)
     {
         return send (keysym, true) && send (keysym, false);
     }
 
+    /** Taps each character's key in turn: small letters, digits and space. */
     bool type (const char* text)
     {
         for (auto* c = text; *c != 0; ++c)
