@@ -5,6 +5,8 @@ using namespace mxq::test;
 namespace
 {
 
+using HolderInEditor = DialogEditorFixture;
+
 using Rect = juce::Rectangle<int>;
 
 //==============================================================================
@@ -28,7 +30,7 @@ const HolderLayoutCase holderLayoutCases[] = {
     { "fixedWidthFits",        200, 400, { 34, 15, 192, 158 }, { 35, 16, 190, 20 }, { 44, 45, 172, 118 }, { 37, 18, 16, 16 } },
 };
 
-class HolderLayout : public EditorFixture, public ::testing::WithParamInterface<HolderLayoutCase> {};
+class HolderLayout : public DialogEditorFixture, public ::testing::WithParamInterface<HolderLayoutCase> {};
 
 TEST_P (HolderLayout, FrameTitleBarContentAndCloseButton)
 {
@@ -151,7 +153,7 @@ TEST (HolderFitting, ABorderOfZeroCoversTheParent)
 
 //==============================================================================
 // Closing and deleting
-TEST_F (EditorFixture, TheCloseButtonOnlyHidesTheHolder)
+TEST_F (HolderInEditor, TheCloseButtonOnlyHidesTheHolder)
 {
     auto holder = std::make_unique<mxq::BasicWindowHolder>();
     juce::Component::SafePointer<mxq::BasicWindowHolder> watch (holder.get());

@@ -5,6 +5,8 @@ using namespace mxq::test;
 namespace
 {
 
+using DialogReceivers = DialogEditorFixture;
+
 enum class Kind { textEntry, yesNo };
 
 mxq::GenericDialog* makeDialog (Kind kind, juce::Component& parent)
@@ -38,7 +40,7 @@ const ResultCase resultCases[] = {
     { "yesNoNo",         Kind::yesNo,     "No",     { escapeKey }, 1 },
 };
 
-class DialogResults : public EditorFixture, public ::testing::WithParamInterface<ResultCase> {};
+class DialogResults : public DialogEditorFixture, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P (DialogResults, AClickHidesTheDialogAndReportsTheButtonsIndex)
 {
@@ -108,7 +110,7 @@ struct RecordingCallback : public mxq::GenericDialog::Callback
     }
 };
 
-TEST_F (EditorFixture, TheCallbackHearsFirstThenOnResult)
+TEST_F (DialogReceivers, TheCallbackHearsFirstThenOnResult)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (mxq::showYesNoDialog ("T", "M", editor.get()));
 
@@ -125,7 +127,7 @@ TEST_F (EditorFixture, TheCallbackHearsFirstThenOnResult)
     EXPECT_EQ (order, (std::vector<juce::String> { "callback", "onResult 1" }));
 }
 
-TEST_F (EditorFixture, AClickWithNeitherReceiverOnlyHidesTheDialog)
+TEST_F (DialogReceivers, AClickWithNeitherReceiverOnlyHidesTheDialog)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (mxq::showTextEntryDialog ("T", "M", editor.get(), "abc"));
     juce::Component::SafePointer<mxq::GenericDialog> watch (dialog.get());
@@ -139,7 +141,7 @@ TEST_F (EditorFixture, AClickWithNeitherReceiverOnlyHidesTheDialog)
     EXPECT_EQ (dialog->getText(), "abc");
 }
 
-TEST_F (EditorFixture, AButtonThatIsNotTheDialogsReportsTheNumberOfButtons)
+TEST_F (DialogReceivers, AButtonThatIsNotTheDialogsReportsTheNumberOfButtons)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (mxq::showYesNoDialog ("T", "M", editor.get()));
     int reported = -1;
@@ -174,7 +176,7 @@ const DeletionCase deletionCases[] = {
     { "callbackAfterTriggeredClick", Deleter::callback, Click::triggered },
 };
 
-class DialogDeletedByItsOwner : public EditorFixture, public ::testing::WithParamInterface<DeletionCase> {};
+class DialogDeletedByItsOwner : public DialogEditorFixture, public ::testing::WithParamInterface<DeletionCase> {};
 
 TEST_P (DialogDeletedByItsOwner, InsideTheReceiverLeavesNothingTouched)
 {

@@ -9,10 +9,10 @@ namespace mxq::test
 {
 
 /** The least a processor must be to own an editor. */
-class TestProcessor : public juce::AudioProcessor
+class DialogTestProcessor : public juce::AudioProcessor
 {
 public:
-    TestProcessor() = default;
+    DialogTestProcessor() = default;
 
     const juce::String getName() const override                { return "Test"; }
     void prepareToPlay (double, int) override                   {}
@@ -33,10 +33,10 @@ public:
 };
 
 /** A plain editor of the plug-in's size, 280 x 208. */
-class TestEditor : public juce::AudioProcessorEditor
+class DialogTestEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit TestEditor (TestProcessor& p, int width = 280, int height = 208)
+    explicit DialogTestEditor (DialogTestProcessor& p, int width = 280, int height = 208)
         : juce::AudioProcessorEditor (p)
     {
         setSize (width, height);
@@ -46,10 +46,10 @@ public:
 };
 
 /** A processor with its editor, torn down with the message queue emptied. */
-struct EditorFixture : public ::testing::Test
+struct DialogEditorFixture : public ::testing::Test
 {
-    TestProcessor processor;
-    std::unique_ptr<TestEditor> editor = std::make_unique<TestEditor> (processor);
+    DialogTestProcessor processor;
+    std::unique_ptr<DialogTestEditor> editor = std::make_unique<DialogTestEditor> (processor);
 
     void TearDown() override
     {

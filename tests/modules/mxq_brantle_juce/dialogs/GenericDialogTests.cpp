@@ -5,6 +5,8 @@ using namespace mxq::test;
 namespace
 {
 
+using DialogInEditor = DialogEditorFixture;
+
 using Rect = juce::Rectangle<int>;
 
 //==============================================================================
@@ -39,8 +41,8 @@ class DialogLayout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P (DialogLayout, FollowsTheEditorsSize)
 {
     const auto& c = GetParam();
-    TestProcessor processor;
-    TestEditor editor (processor, c.editorWidth, c.editorHeight);
+    DialogTestProcessor processor;
+    DialogTestEditor editor (processor, c.editorWidth, c.editorHeight);
 
     mxq::GenericDialog dialog;
 
@@ -141,7 +143,7 @@ TEST (DialogLayout, ADialogNoLargerThanTwiceItsSpacingLeavesItsChildrenAlone)
 
 //==============================================================================
 // Finding the editor
-TEST_F (EditorFixture, ShowInsideFindsTheEditorUpTo100AncestorsAway)
+TEST_F (DialogInEditor, ShowInsideFindsTheEditorUpTo100AncestorsAway)
 {
     for (const int depth : { 0, 1, 99, 100, 101 })
     {
@@ -188,7 +190,7 @@ TEST (DialogShowInside, WithoutAnEditorLeavesTheDialogUnparented)
     }
 }
 
-TEST_F (EditorFixture, TheDialogRefitsWhenTheEditorChangesSize)
+TEST_F (DialogInEditor, TheDialogRefitsWhenTheEditorChangesSize)
 {
     mxq::GenericDialog dialog;
     dialog.addButton ("Ok", {});
@@ -201,7 +203,7 @@ TEST_F (EditorFixture, TheDialogRefitsWhenTheEditorChangesSize)
     EXPECT_EQ (dialog.getBody().getBounds(), Rect (24, 24, 332, 207));
 }
 
-TEST_F (EditorFixture, ADialogAddedByHandDoesNotFollowTheEditor)
+TEST_F (DialogInEditor, ADialogAddedByHandDoesNotFollowTheEditor)
 {
     mxq::GenericDialog dialog;
     dialog.addButton ("Ok", {});

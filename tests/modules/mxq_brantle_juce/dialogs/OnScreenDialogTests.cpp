@@ -12,10 +12,10 @@ namespace
 
 enum class Kind { textEntry, yesNo };
 
-struct OnScreenFixture : public ::testing::Test
+struct OnScreenDialog : public ::testing::Test
 {
-    TestProcessor processor;
-    std::unique_ptr<TestEditor> editor;
+    DialogTestProcessor processor;
+    std::unique_ptr<DialogTestEditor> editor;
     zoli_test::RealKeyboard keyboard;
 
     void SetUp() override
@@ -23,7 +23,7 @@ struct OnScreenFixture : public ::testing::Test
         MXQ_SKIP_WITHOUT_DISPLAY();
         ASSERT_TRUE (keyboard.isAvailable()) << "XTest client library missing (Debian package libxtst6)";
 
-        editor = std::make_unique<TestEditor> (processor);
+        editor = std::make_unique<DialogTestEditor> (processor);
         ASSERT_TRUE (zoli_test::showFocusedWindow (*editor)) << "the editor's window never took the focus";
     }
 
@@ -57,7 +57,7 @@ const KeyCase keyCases[] = {
     { "yesNoEscapeIsNo",         Kind::yesNo,     zoli_test::RealKeyboard::escapeKey, 1 },
 };
 
-class OnScreenDialogKeys : public OnScreenFixture, public ::testing::WithParamInterface<KeyCase> {};
+class OnScreenDialogKeys : public OnScreenDialog, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P (OnScreenDialogKeys, ARealKeyPressesItsButton)
 {
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P (Keys, OnScreenDialogKeys, ::testing::ValuesIn (keyCase
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
-TEST_F (OnScreenFixture, TheTextFieldTakesTheFocusWithItsTextSelectedSoTypingReplacesIt)
+TEST_F (OnScreenDialog, TheTextFieldTakesTheFocusWithItsTextSelectedSoTypingReplacesIt)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::textEntry));
     auto* field = dialog->getTextEditor();
@@ -114,7 +114,7 @@ TEST_F (OnScreenFixture, TheTextFieldTakesTheFocusWithItsTextSelectedSoTypingRep
     EXPECT_EQ (dialog->getText(), "newpad");
 }
 
-TEST_F (OnScreenFixture, PastedTextIsFilteredAndCut)
+TEST_F (OnScreenDialog, PastedTextIsFilteredAndCut)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::textEntry));
     auto* field = dialog->getTextEditor();
@@ -128,7 +128,7 @@ TEST_F (OnScreenFixture, PastedTextIsFilteredAndCut)
 
 //==============================================================================
 // The owner deletes the dialog in onResult, after a real key or a mouse click.
-TEST_F (OnScreenFixture, DeletingTheDialogInOnResultAfterARealKey)
+TEST_F (OnScreenDialog, DeletingTheDialogInOnResultAfterARealKey)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::textEntry));
     auto* field = dialog->getTextEditor();
@@ -147,7 +147,7 @@ TEST_F (OnScreenFixture, DeletingTheDialogInOnResultAfterARealKey)
     EXPECT_EQ (editor->getNumChildComponents(), 0);
 }
 
-TEST_F (OnScreenFixture, DeletingTheDialogInOnResultAfterAMouseClick)
+TEST_F (OnScreenDialog, DeletingTheDialogInOnResultAfterAMouseClick)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::yesNo));
 

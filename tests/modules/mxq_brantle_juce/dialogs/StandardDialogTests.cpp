@@ -5,6 +5,8 @@ using namespace mxq::test;
 namespace
 {
 
+using StandardDialogsInEditor = DialogEditorFixture;
+
 const juce::String allowed ("_- ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
 
 TEST (TextEntryFilter, AllowsExactlyTheSixtyFiveNameCharacters)
@@ -46,7 +48,7 @@ const FilterCase filterCases[] = {
     { "longInitialLeavesNoRoom",  initialWithSlash, false, false, "more",  initialWithSlash },
 };
 
-class TextEntryFilter : public EditorFixture, public ::testing::WithParamInterface<FilterCase> {};
+class TextEntryFilter : public DialogEditorFixture, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P (TextEntryFilter, KeepsTheAllowedCharactersUpTo48)
 {
@@ -75,7 +77,7 @@ TEST_P (TextEntryFilter, KeepsTheAllowedCharactersUpTo48)
 INSTANTIATE_TEST_SUITE_P (Inputs, TextEntryFilter, ::testing::ValuesIn (filterCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (EditorFixture, TheInitialTextIsKeptAsGiven)
+TEST_F (StandardDialogsInEditor, TheInitialTextIsKeptAsGiven)
 {
     // Set before the filter, so longer names and other characters survive;
     // callers that make file names from it check it themselves.
@@ -89,7 +91,7 @@ TEST_F (EditorFixture, TheInitialTextIsKeptAsGiven)
 
 //==============================================================================
 // How the two questions are built
-TEST_F (EditorFixture, TheTextEntryDialogIsShownOverTheEditorWithOkAndCancel)
+TEST_F (StandardDialogsInEditor, TheTextEntryDialogIsShownOverTheEditorWithOkAndCancel)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (mxq::showTextEntryDialog ("Save preset", "Name:", editor.get(), "Warm"));
 
@@ -107,7 +109,7 @@ TEST_F (EditorFixture, TheTextEntryDialogIsShownOverTheEditorWithOkAndCancel)
     EXPECT_EQ (dialog->getText(), "Warm");
 }
 
-TEST_F (EditorFixture, TheYesNoDialogIsShownOverTheEditorWithoutATextField)
+TEST_F (StandardDialogsInEditor, TheYesNoDialogIsShownOverTheEditorWithoutATextField)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (mxq::showYesNoDialog ("Overwrite", "Replace it?", editor.get()));
 
