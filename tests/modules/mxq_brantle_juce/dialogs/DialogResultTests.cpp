@@ -90,6 +90,7 @@ TEST (DialogButtons, AShortcutWithKeyCodeZeroAddsNone)
     EXPECT_FALSE (plain->isRegisteredForShortcut (juce::KeyPress()));
     EXPECT_TRUE (dialog.getButton (1)->isRegisteredForShortcut (juce::KeyPress ('k', juce::ModifierKeys::commandModifier, 0)));
 
+    EXPECT_FALSE (plain->getWantsKeyboardFocus()) << "a focused button would answer Return";
     EXPECT_EQ (plain->getName(), "Plain");
     EXPECT_EQ (plain->getButtonText(), "Plain");
 }
