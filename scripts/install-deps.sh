@@ -15,7 +15,7 @@ build_packages=(
 
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth imagemagick x11-utils
+    xvfb xauth imagemagick x11-utils libxtst6
     lilv-utils ardour
     lsp-plugins-lv2 x42-plugins
     valgrind

@@ -20,5 +20,14 @@ cmake --build build-tsan --parallel "$jobs" --target zoli_processor_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_processor_tests --gtest_filter='Threads.*'
 
+# Owners delete dialogs from inside their result functions: the dialog and
+# window-holder tests again, built with AddressSanitizer, in a virtual display
+# so that the real-window ones run too.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=address
+cmake --build build-asan --parallel "$jobs" --target mxq_brantle_juce_tests
+HOME="$PWD/build-asan/test-home" ASAN_OPTIONS="halt_on_error=1" \
+    ./tests/support/with-xvfb.sh 1280x1024x24 ./build-asan/tests/modules/mxq_brantle_juce_tests \
+    --gtest_filter='*Dialog*:*Holder*:*TextEntry*'
+
 # The Windows DLLs, cross-built with mingw-w64, and their tests under Wine.
 ./scripts/build-windows.sh --test
