@@ -405,7 +405,12 @@ bool AnalyticsManager::uploadFile (const juce::File& file, const juce::String& f
             reply.write (buffer, (size_t) numRead);
         }
 
-        accepted = reply.toString().contains ("Status=Ok");
+        // Look for the bytes themselves: the reply is not ours, and need not
+        // be valid text.
+        static constexpr char token[] = "Status=Ok";
+        const auto* begin = static_cast<const char*> (reply.getData());
+        const auto* end = begin + reply.getDataSize();
+        accepted = std::search (begin, end, token, token + sizeof (token) - 1) != end;
     }
 
     const juce::ScopedLock sl (streamLock);

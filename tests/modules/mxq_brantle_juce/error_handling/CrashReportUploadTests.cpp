@@ -103,7 +103,7 @@ class UploadReply : public Upload, public ::testing::WithParamInterface<ReplyCas
 TEST_P (UploadReply, DeletesTheFileOnlyWhenTheServiceTookIt)
 {
     const auto& c = GetParam();
-    server.setReply (c.status, c.body);
+    server.setReplyBytes (c.status, c.body);
     server.setBehaviour (c.behaviour);
     report.replaceWithText ("Version:2.3.4\n", false, false, "\n");
 
@@ -118,6 +118,7 @@ using B = LocalHttpServer::Behaviour;
 INSTANTIATE_TEST_SUITE_P (AnalyticsManager, UploadReply, ::testing::Values (
     ReplyCase { "ok",                   B::reply, 200, "Status=Ok",                        true },
     ReplyCase { "okAmongOtherText",     B::reply, 200, "<html>Result: Status=Ok done</html>", true },
+    ReplyCase { "okAmongBytesThatAreNoText", B::reply, 200, "\xff\xfe<Status=Ok>\xe2\x82", true },
     ReplyCase { "lowerCase",            B::reply, 200, "status=ok",                        false },
     ReplyCase { "upperCase",            B::reply, 200, "STATUS=OK",                        false },
     ReplyCase { "emptyReply",           B::reply, 200, "",                                 false },

@@ -26,6 +26,11 @@ juce::String LocalHttpServer::getAddress (const juce::String& path) const
 
 void LocalHttpServer::setReply (int statusCode, const juce::String& body)
 {
+    setReplyBytes (statusCode, body.toStdString());
+}
+
+void LocalHttpServer::setReplyBytes (int statusCode, const std::string& body)
+{
     const juce::ScopedLock sl (lock);
     behaviour = Behaviour::reply;
     replyStatus = statusCode;
@@ -88,7 +93,7 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
 
     Behaviour how;
     int status;
-    juce::String body;
+    std::string body;
 
     {
         const juce::ScopedLock sl (lock);
@@ -115,7 +120,7 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
         return;
     }
 
-    const auto bodyUtf8 = body.toStdString();
+    const auto& bodyUtf8 = body;
     juce::String head;
     head << "HTTP/1.1 " << status << (status == 200 ? " OK" : " Error") << "\r\n"
          << "Content-Type: text/plain\r\n"

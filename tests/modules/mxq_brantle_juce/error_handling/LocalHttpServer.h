@@ -2,6 +2,7 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include <string>
 #include <vector>
 
 namespace mxq::test
@@ -43,6 +44,8 @@ public:
     juce::String getAddress (const juce::String& path = "/report") const;
 
     void setReply (int statusCode, const juce::String& body);
+    /** As setReply, with a body of raw bytes (which need not be text). */
+    void setReplyBytes (int statusCode, const std::string& body);
     void setBehaviour (Behaviour newBehaviour);
 
     std::vector<Request> getRequests() const;
@@ -65,7 +68,7 @@ private:
     std::vector<Request> requests;
     Behaviour behaviour = Behaviour::reply;
     int replyStatus = 200;
-    juce::String replyBody { "Status=Ok" };
+    std::string replyBody { "Status=Ok" };
     juce::WaitableEvent requestArrived;
 };
 
