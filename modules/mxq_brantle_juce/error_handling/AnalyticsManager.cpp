@@ -88,11 +88,24 @@ AnalyticsManager::AnalyticsManager (Settings settingsToUse)
     else
         jassert (settings.endpoint.isEmpty()); // only https (or http to 127.0.0.1) is ever used
 
-    folder.createDirectory();
-    createLogger();
+    // Without a folder there is nowhere to write: such a manager stays
+    // inactive rather than queue entries for ever.
+    const bool hasFolder = folder != juce::File();
+    jassert (hasFolder);
+
+    if (hasFolder)
+    {
+        folder.createDirectory();
+        createLogger();
+    }
+    else
+    {
+        uploadAddress.reset();
+    }
 
     bool becameActive = false;
 
+    if (hasFolder)
     {
         const juce::ScopedLock sl (activeInstanceLock());
 
@@ -110,7 +123,7 @@ AnalyticsManager::AnalyticsManager (Settings settingsToUse)
     {
         if (settings.installCrashHandler
              && CrashReportRoutine::arm (getCrashReportFile(), folder.getChildFile (crashNoticeFileName), settings.version))
-            juce::SystemStats::setApplicationCrashHandler (&AnalyticsManager::writeCrashReport);
+            CrashReportRoutine::install (&AnalyticsManager::writeCrashReport);
 
         showCrashNoticeIfNeeded();
     }
@@ -129,6 +142,7 @@ AnalyticsManager::~AnalyticsManager()
         {
             activeInstance = nullptr;
             CrashReportRoutine::disarm();
+            CrashReportRoutine::uninstall();
         }
     }
 
@@ -288,6 +302,9 @@ void AnalyticsManager::run()
 void AnalyticsManager::timerCallback()
 {
     const juce::ScopedLock sl (fileLock);
+
+    if (logger == nullptr)
+        return; // no folder: nothing of ours to move
 
     if (logFile.getSize() > rotationSize && ! backupLogFile.exists())
     {

@@ -2,6 +2,7 @@
  #include <fcntl.h>
  #include <unistd.h>
  #include <execinfo.h>
+ #include <csignal>
  #define MXQ_CRASH_REPORT_POSIX 1
 #else
  #define MXQ_CRASH_REPORT_POSIX 0
@@ -36,6 +37,22 @@ namespace
     }
 
    #if MXQ_CRASH_REPORT_POSIX
+    // The signals JUCE's crash hook takes over.
+    constexpr int crashSignals[] = { SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGABRT, SIGSYS };
+
+    struct InstalledHandlers
+    {
+        bool installed = false;
+        struct sigaction previous[std::size (crashSignals)] {};
+        struct sigaction ours[std::size (crashSignals)] {};
+    };
+
+    InstalledHandlers& installedHandlers()
+    {
+        static InstalledHandlers handlers;
+        return handlers;
+    }
+
     void writeAll (int fd, const char* data, size_t size)
     {
         while (size > 0)
@@ -87,6 +104,48 @@ void CrashReportRoutine::disarm()
 bool CrashReportRoutine::isArmed()
 {
     return crashTarget.armed.load();
+}
+
+void CrashReportRoutine::install (juce::SystemStats::CrashHandlerFunction handler)
+{
+   #if MXQ_CRASH_REPORT_POSIX
+    auto& handlers = installedHandlers();
+
+    if (! handlers.installed)
+        for (size_t i = 0; i < std::size (crashSignals); ++i)
+            ::sigaction (crashSignals[i], nullptr, &handlers.previous[i]);
+
+    juce::SystemStats::setApplicationCrashHandler (handler);
+
+    for (size_t i = 0; i < std::size (crashSignals); ++i)
+        ::sigaction (crashSignals[i], nullptr, &handlers.ours[i]);
+
+    handlers.installed = true;
+   #else
+    juce::SystemStats::setApplicationCrashHandler (handler);
+   #endif
+}
+
+void CrashReportRoutine::uninstall()
+{
+   #if MXQ_CRASH_REPORT_POSIX
+    auto& handlers = installedHandlers();
+
+    if (! handlers.installed)
+        return;
+
+    // A host that put its own handler in after us keeps it.
+    for (size_t i = 0; i < std::size (crashSignals); ++i)
+    {
+        struct sigaction current {};
+        ::sigaction (crashSignals[i], nullptr, &current);
+
+        if (current.sa_handler == handlers.ours[i].sa_handler)
+            ::sigaction (crashSignals[i], &handlers.previous[i], nullptr);
+    }
+
+    handlers.installed = false;
+   #endif
 }
 
 void CrashReportRoutine::writeReport()

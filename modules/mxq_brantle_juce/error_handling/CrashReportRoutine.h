@@ -16,6 +16,16 @@ struct CrashReportRoutine
     static void disarm();
     static bool isArmed();
 
+    /** Makes the function (which should call writeReport) the process's
+        crash handler, remembering the handlers it replaces.
+    */
+    static void install (juce::SystemStats::CrashHandlerFunction handler);
+
+    /** Puts back the handlers that install() replaced, unless someone has
+        replaced the routine's own since.
+    */
+    static void uninstall();
+
     /** Writes "Version:<version>\n", then the stack of the calling thread, to
         the report file, and creates the notice file. Does nothing unless armed.
     */

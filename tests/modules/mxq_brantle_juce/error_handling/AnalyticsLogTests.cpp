@@ -191,6 +191,19 @@ TEST (AnalyticsLog, ASecondServiceDoesNotTakeTheFirstOnesPlace)
     EXPECT_EQ (first.entries().size(), 2u);
 }
 
+TEST (AnalyticsLog, AServiceWithoutAFolderStaysInactive)
+{
+    AnalyticsManager::Settings settings;
+    settings.endpoint = "https://reports.example.com/crash";
+    AnalyticsManager manager (settings);
+
+    EXPECT_FALSE (manager.isActive());
+    EXPECT_FALSE (manager.isUploadEnabled());
+    AnalyticsManager::log ("a.cpp", 1, AnalyticsManager::info, "goes nowhere");
+    manager.timerCallback();
+    manager.writeQueuedEntries();
+}
+
 TEST (AnalyticsLog, LogCallsRacingTheServicesDestructionAreSafe)
 {
     mxq::test::TempFolder temp;

@@ -3,6 +3,7 @@
 #include "ScopedLogService.h"
 #include "TempFolder.h"
 
+#include <csignal>
 #include <cstdlib>
 
 using mxq::AnalyticsManager;
@@ -98,6 +99,34 @@ TEST (CrashReport, RoutineDoesNothingWithoutAService)
 
     AnalyticsManager::writeCrashReport (nullptr);
     EXPECT_FALSE (temp.folder.getChildFile (AnalyticsManager::crashReportFileName).exists());
+}
+
+void hostsOwnHandler (int) {}
+
+TEST (CrashReport, HandlerGivesTheHostsHandlersBackWhenTheServiceGoes)
+{
+    struct sigaction original {}, hosts {};
+    ::sigaction (SIGSEGV, nullptr, &original);
+    hosts.sa_handler = &hostsOwnHandler;
+    ::sigemptyset (&hosts.sa_mask);
+    ::sigaction (SIGSEGV, &hosts, nullptr);
+
+    mxq::test::TempFolder temp;
+    auto settings = crashSettings (temp.folder);
+    settings.installCrashHandler = true;
+
+    {
+        AnalyticsManager manager (settings);
+        struct sigaction during {};
+        ::sigaction (SIGSEGV, nullptr, &during);
+        EXPECT_NE (during.sa_handler, &hostsOwnHandler);
+    }
+
+    struct sigaction after {};
+    ::sigaction (SIGSEGV, nullptr, &after);
+    EXPECT_EQ (after.sa_handler, &hostsOwnHandler);
+
+    ::sigaction (SIGSEGV, &original, nullptr);
 }
 
 } // namespace
