@@ -219,6 +219,25 @@ TEST_F (Upload, AServerThatNeverAnswersDoesNotHoldUpTheServiceStopping)
     EXPECT_TRUE (report.exists());
 }
 
+TEST (UploadAtStart, WhatAnEarlierRunLeftIsSentWhenTheServiceStarts)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE (server.isListening());
+    mxq::test::TempFolder temp;
+    temp.folder.getChildFile (AnalyticsManager::crashReportFileName)
+        .replaceWithText ("Version:2.3.4\nframe 0\n", false, false, "\n");
+
+    auto settings = uploadSettings (server.getAddress());
+    settings.folder = temp.folder;
+    settings.uploadAtStart = true;
+    AnalyticsManager manager (settings);
+
+    ASSERT_TRUE (server.waitForRequests (1));
+    const auto parts = LocalHttpServer::parseMultipart (server.getRequests()[0]);
+    ASSERT_EQ (parts.size(), 4u);
+    EXPECT_EQ (parts[3].name, "crash_report_file");
+}
+
 //==============================================================================
 struct EndpointCase { const char* address; bool allowed; };
 
