@@ -9,7 +9,7 @@
 //     EXPECT_EQ (errors.size(), 1u);
 //
 // ERROR alerts never open a window: they are collected, and alerts() returns
-// those the message loop has delivered so far (pumpMessages() delivers them).
+// those the message loop has delivered so far (deliverPendingMessages() delivers them).
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
@@ -84,7 +84,7 @@ inline std::vector<WrittenLogEntry> readLogEntries (const juce::File& logFile)
     return entries;
 }
 
-inline void pumpMessages()
+inline void deliverPendingMessages()
 {
     for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
 }

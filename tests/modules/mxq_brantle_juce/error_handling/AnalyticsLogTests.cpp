@@ -80,7 +80,7 @@ TEST (AnalyticsLog, OnlyErrorsRaiseAnAlert)
     AnalyticsManager::log ("a.cpp", 3, AnalyticsManager::info, "info");
 
     EXPECT_TRUE (service.alerts().empty()); // shown later, on the message loop
-    mxq::test::pumpMessages();
+    mxq::test::deliverPendingMessages();
 
     ASSERT_EQ (service.alerts().size(), 1u);
     EXPECT_EQ (service.alerts()[0].first, "Error");
@@ -90,7 +90,7 @@ TEST (AnalyticsLog, OnlyErrorsRaiseAnAlert)
 
 TEST (AnalyticsLog, AnErrorLoggedOnAWorkerThreadIsShownOnTheMessageThread)
 {
-    mxq::test::TempFolder temp;
+    mxq::test::logtest::TempFolder temp;
     std::vector<bool> onMessageThread;
     AnalyticsManager::Settings settings;
     settings.folder = temp.folder;
@@ -103,7 +103,7 @@ TEST (AnalyticsLog, AnErrorLoggedOnAWorkerThreadIsShownOnTheMessageThread)
         AnalyticsManager manager (settings);
         std::thread worker ([] { AnalyticsManager::log ("w.cpp", 9, AnalyticsManager::error, "from a worker"); });
         worker.join();
-        mxq::test::pumpMessages();
+        mxq::test::deliverPendingMessages();
     }
 
     EXPECT_EQ (onMessageThread, std::vector<bool> { true });
@@ -117,7 +117,7 @@ TEST (AnalyticsLog, WithoutAServiceLogDoesNothingAndPostsNothing)
     for (int level : { 0, 1, 2, 3, 7 })
         AnalyticsManager::log ("a.cpp", 1, level, "nobody listens");
 
-    mxq::test::pumpMessages();
+    mxq::test::deliverPendingMessages();
     EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), windowsBefore);
 }
 
@@ -130,7 +130,7 @@ TEST (AnalyticsLog, AfterTheServiceHasGoneLogReachesNothing)
     const auto sizeAfterStop = logFile.getSize();
 
     AnalyticsManager::log ("a.cpp", 2, AnalyticsManager::error, "after");
-    mxq::test::pumpMessages();
+    mxq::test::deliverPendingMessages();
 
     EXPECT_EQ (logFile.getSize(), sizeAfterStop);
     EXPECT_TRUE (service.alerts().empty());
@@ -150,7 +150,7 @@ TEST (AnalyticsLog, EntriesQueuedWhenTheServiceStopsAreWritten)
 
 TEST (AnalyticsLog, AnExistingLogIsKeptAndAppendedTo)
 {
-    mxq::test::TempFolder temp;
+    mxq::test::logtest::TempFolder temp;
     const auto logFile = temp.folder.getChildFile (AnalyticsManager::logFileName);
     logFile.replaceWithText ("an earlier run's line\n", false, false, "\n");
 
@@ -172,7 +172,7 @@ TEST (AnalyticsLog, AnExistingLogIsKeptAndAppendedTo)
 TEST (AnalyticsLog, ASecondServiceDoesNotTakeTheFirstOnesPlace)
 {
     ScopedLogService first;
-    mxq::test::TempFolder temp;
+    mxq::test::logtest::TempFolder temp;
     AnalyticsManager::Settings settings;
     settings.folder = temp.folder;
 
@@ -206,7 +206,7 @@ TEST (AnalyticsLog, AServiceWithoutAFolderStaysInactive)
 
 TEST (AnalyticsLog, LogCallsRacingTheServicesDestructionAreSafe)
 {
-    mxq::test::TempFolder temp;
+    mxq::test::logtest::TempFolder temp;
     AnalyticsManager::Settings settings;
     settings.folder = temp.folder;
 

@@ -49,7 +49,7 @@ TEST (CrashReportChild, FaultsWithTheHandlerInstalled)
 
 TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
 {
-    mxq::test::TempFolder temp;
+    mxq::test::logtest::TempFolder temp;
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 
     ::setenv (crashFolderVariable, temp.folder.getFullPathName().toRawUTF8(), 1);
@@ -77,7 +77,7 @@ TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
     for (int run = 0; run < 2; ++run)
     {
         AnalyticsManager manager (crashSettings (temp.folder, alerts));
-        mxq::test::pumpMessages();
+        mxq::test::deliverPendingMessages();
     }
 
     ASSERT_EQ (alerts->size(), 1u);
@@ -88,7 +88,7 @@ TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
 
 TEST (CrashReport, RoutineDoesNothingWithoutAService)
 {
-    mxq::test::TempFolder temp;
+    mxq::test::logtest::TempFolder temp;
 
     {
         auto settings = crashSettings (temp.folder);
@@ -111,7 +111,7 @@ TEST (CrashReport, HandlerGivesTheHostsHandlersBackWhenTheServiceGoes)
     ::sigemptyset (&hosts.sa_mask);
     ::sigaction (SIGSEGV, &hosts, nullptr);
 
-    mxq::test::TempFolder temp;
+    mxq::test::logtest::TempFolder temp;
     auto settings = crashSettings (temp.folder);
     settings.installCrashHandler = true;
 

@@ -29,7 +29,7 @@ TEST_P (LogRotation, MovesTheLogAsideOnlyPastTheLimitAndWithoutABackup)
     const auto logFile = manager.getLogFile();
     const auto backup = manager.getBackupLogFile();
 
-    mxq::test::writeFileOfSize (logFile, c.logSize);
+    mxq::test::logtest::writeFileOfSize (logFile, c.logSize);
 
     if (c.backupExists)
         backup.replaceWithText ("an earlier backup", false, false, "\n");
@@ -72,11 +72,11 @@ TEST (LogRotationOnce, ASecondRotationWaitsForTheBackupToGo)
     ScopedLogService service;
     auto& manager = service.getManager();
 
-    mxq::test::writeFileOfSize (manager.getLogFile(), 2000);
+    mxq::test::logtest::writeFileOfSize (manager.getLogFile(), 2000);
     manager.timerCallback();
     ASSERT_TRUE (manager.getBackupLogFile().exists());
 
-    mxq::test::writeFileOfSize (manager.getLogFile(), 3000, 'y');
+    mxq::test::logtest::writeFileOfSize (manager.getLogFile(), 3000, 'y');
     manager.timerCallback();
     EXPECT_EQ (manager.getBackupLogFile().getSize(), 2000);
     EXPECT_EQ (manager.getLogFile().getSize(), 3000);

@@ -2,7 +2,7 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
-namespace mxq::test
+namespace mxq::test::logtest
 {
 
 /** A fresh folder under the temporary directory, deleted with its contents. */
@@ -31,4 +31,4 @@ inline void writeFileOfSize (const juce::File& file, juce::int64 size, char fill
         out.write (chunk.data(), (size_t) juce::jmin (left, (juce::int64) chunk.size()));
 }
 
-} // namespace mxq::test
+} // namespace mxq::test::logtest
