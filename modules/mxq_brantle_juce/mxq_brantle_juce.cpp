@@ -24,8 +24,14 @@
 
 // Services
 // messaging
+#include "messaging/MxqMessageHandler.cpp"
+#include "messaging/MessageRouter.cpp"
+#include "messaging/MessageRouterProxy.cpp"
 
 // error_handling
+#include "error_handling/LogEntry.cpp"
+#include "error_handling/CrashReportRoutine.cpp"
+#include "error_handling/AnalyticsManager.cpp"
 
 // memory
 

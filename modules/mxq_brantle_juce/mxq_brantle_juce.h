@@ -40,8 +40,16 @@
 
 // Services
 // messaging
+#include "messaging/Message.h"
+#include "messaging/MxqMessageHandler.h"
+#include "messaging/MessageRouter.h"
+#include "messaging/MessageRouterProxy.h"
+#include "messaging/AutoMessageHandler.h"
 
 // error_handling
+#include "error_handling/LogEntry.h"
+#include "error_handling/CrashReportRoutine.h"
+#include "error_handling/AnalyticsManager.h"
 
 // memory
 

@@ -1,0 +1,388 @@
+namespace mxq
+{
+
+namespace
+{
+    // Guards the active manager: log() may run on any thread while the
+    // manager is being destroyed on another.
+    juce::CriticalSection& activeInstanceLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    AnalyticsManager* activeInstance = nullptr;
+
+    using AlertPresenter = std::function<void (const juce::String&, const juce::String&)>;
+
+    void postAlert (AlertPresenter presenter, const juce::String& title, const juce::String& text,
+                    std::function<void (const juce::String&)> fallback)
+    {
+        // Never create the message manager here: on a worker thread that
+        // would make that thread the message thread.
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+        {
+            mm->callAsync ([presenter = std::move (presenter), fallback = std::move (fallback), title, text]
+            {
+                if (presenter)
+                    presenter (title, text);
+                else
+                    fallback (text);
+            });
+        }
+    }
+
+    void showCrashNoticeBox (const juce::String& text)
+    {
+        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Sorry", text);
+    }
+}
+
+//==============================================================================
+AnalyticsManager::AnalyticsManager (Settings settingsToUse)
+    : juce::Thread ("Log writer"),
+      settings (std::move (settingsToUse)),
+      folder (settings.folder),
+      logFile (folder.getChildFile (logFileName)),
+      backupLogFile (folder.getChildFile (backupLogFileName))
+{
+    if (isAllowedEndpoint (settings.endpoint))
+        uploadAddress = juce::URL (settings.endpoint);
+    else
+        jassert (settings.endpoint.isEmpty()); // only https (or http to 127.0.0.1) is ever used
+
+    folder.createDirectory();
+    createLogger();
+
+    bool becameActive = false;
+
+    {
+        const juce::ScopedLock sl (activeInstanceLock());
+
+        // One manager per process: a second one does not take the first one's place.
+        jassert (activeInstance == nullptr);
+
+        if (activeInstance == nullptr)
+        {
+            activeInstance = this;
+            becameActive = true;
+        }
+    }
+
+    if (becameActive)
+    {
+        if (settings.installCrashHandler
+             && CrashReportRoutine::arm (getCrashReportFile(), folder.getChildFile (crashNoticeFileName), settings.version))
+            juce::SystemStats::setApplicationCrashHandler (&AnalyticsManager::writeCrashReport);
+
+        showCrashNoticeIfNeeded();
+    }
+
+    uploadRequested = settings.uploadAtStart && isUploadEnabled();
+    startThread();
+    startTimer (juce::jmax (1, settings.rotationCheckIntervalMs));
+}
+
+AnalyticsManager::~AnalyticsManager()
+{
+    {
+        const juce::ScopedLock sl (activeInstanceLock());
+
+        if (activeInstance == this)
+        {
+            activeInstance = nullptr;
+            CrashReportRoutine::disarm();
+        }
+    }
+
+    stopTimer();
+
+    // An upload waiting on a silent server must not hold up the writer's exit.
+    cancelUpload();
+    stopThread (10000);
+
+    // What was logged just before we went is written rather than lost.
+    writeQueuedEntries();
+}
+
+AnalyticsManager* AnalyticsManager::getActiveInstance()
+{
+    const juce::ScopedLock sl (activeInstanceLock());
+    return activeInstance;
+}
+
+bool AnalyticsManager::isActive() const
+{
+    return getActiveInstance() == this;
+}
+
+//==============================================================================
+void AnalyticsManager::log (const juce::String& sourceFile, int sourceLine, int level, const juce::String& message)
+{
+    AlertPresenter presenter;
+    bool postErrorAlert = false;
+
+    {
+        const juce::ScopedLock sl (activeInstanceLock());
+
+        if (activeInstance == nullptr)
+            return;
+
+        LogEntry entry;
+        entry.sourceLine = sourceLine;
+        entry.sourceFile = sourceFile;
+        entry.criticality = level;
+        entry.message = message;
+        activeInstance->enqueueEntry (entry);
+
+        if (level == error)
+        {
+            presenter = activeInstance->settings.alertPresenter;
+            postErrorAlert = true;
+        }
+    }
+
+    if (postErrorAlert)
+        postAlert (std::move (presenter), "Error", message, &AnalyticsManager::showErrorAlert);
+}
+
+juce::String AnalyticsManager::getLevelName (int level)
+{
+    switch (level)
+    {
+        case error:     return "ERROR";
+        case warning:   return "WARNING";
+        case info:      return "INFO";
+        case analytics: return "ANALYTICS";
+        default:        return {};
+    }
+}
+
+void AnalyticsManager::showErrorAlert (const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, {});
+}
+
+void AnalyticsManager::writeCrashReport (void*)
+{
+    CrashReportRoutine::writeReport();
+}
+
+juce::String AnalyticsManager::getCrashNoticeText() const
+{
+    return settings.pluginName
+            + " crashed.  Restart it to automatically submit a crash report.  If it repeatedly crashes please contact technical support.";
+}
+
+void AnalyticsManager::showCrashNoticeIfNeeded()
+{
+    const auto notice = folder.getChildFile (crashNoticeFileName);
+
+    if (notice.existsAsFile() && notice.deleteFile())
+        postAlert (settings.alertPresenter, "Sorry", getCrashNoticeText(), &showCrashNoticeBox);
+}
+
+void AnalyticsManager::presentAlert (const juce::String& title, const juce::String& text) const
+{
+    postAlert (settings.alertPresenter, title, text, &showErrorAlert);
+}
+
+//==============================================================================
+void AnalyticsManager::enqueueEntry (const LogEntry& entry)
+{
+    const juce::ScopedLock sl (queueLock);
+    queue.push_back (entry);
+    notify();
+}
+
+void AnalyticsManager::createLogger()
+{
+    const juce::ScopedLock sl (fileLock);
+
+    // A maximum initial size of 0 would delete the log; -1 keeps it whole.
+    logger = std::make_unique<juce::FileLogger> (logFile, settings.pluginName, -1);
+}
+
+void AnalyticsManager::writeQueuedEntries()
+{
+    const juce::ScopedLock fileScope (fileLock);
+
+    if (logger == nullptr)
+        return;
+
+    const auto userData = settings.userData;
+
+    for (;;)
+    {
+        LogEntry entry;
+
+        {
+            const juce::ScopedLock queueScope (queueLock);
+
+            if (queue.empty())
+                return;
+
+            entry = queue.front();
+            queue.pop_front();
+        }
+
+        if (entry.message.isEmpty())
+            continue;
+
+        entry.userData = userData;
+        entry.timestamp = juce::Time::getCurrentTime().toISO8601 (true);
+        logger->logMessage (entry.toString());
+    }
+}
+
+void AnalyticsManager::run()
+{
+    do
+    {
+        if (uploadRequested.exchange (false))
+            uploadCrashReport();
+
+        writeQueuedEntries();
+        wait (500);
+    }
+    while (! threadShouldExit());
+}
+
+void AnalyticsManager::timerCallback()
+{
+    const juce::ScopedLock sl (fileLock);
+
+    if (logFile.getSize() > rotationSize && ! backupLogFile.exists())
+    {
+        logger.reset();
+        logFile.moveFileTo (backupLogFile);
+        createLogger();
+        requestUpload();
+    }
+}
+
+void AnalyticsManager::requestUpload()
+{
+    uploadRequested = true;
+    notify();
+}
+
+//==============================================================================
+bool AnalyticsManager::isAllowedEndpoint (const juce::String& address)
+{
+    const auto schemeEnd = address.indexOf ("://");
+
+    if (schemeEnd <= 0 || address.containsAnyOf (" \t\r\n\\"))
+        return false;
+
+    const auto scheme = address.substring (0, schemeEnd).toLowerCase();
+    const auto rest = address.substring (schemeEnd + 3);
+    const auto authority = rest.upToFirstOccurrenceOf ("/", false, false)
+                               .upToFirstOccurrenceOf ("?", false, false)
+                               .upToFirstOccurrenceOf ("#", false, false);
+
+    // No user part: "http://127.0.0.1:80@elsewhere/" goes elsewhere.
+    if (authority.isEmpty() || authority.containsChar ('@'))
+        return false;
+
+    if (scheme == "https")
+        return true;
+
+    if (scheme == "http")
+    {
+        const auto host = authority.upToFirstOccurrenceOf (":", false, false);
+        const auto port = authority.fromFirstOccurrenceOf (":", false, false);
+
+        return host == "127.0.0.1"
+                && (! authority.containsChar (':') || (port.isNotEmpty() && port.containsOnly ("0123456789")));
+    }
+
+    return false;
+}
+
+void AnalyticsManager::uploadCrashReport()
+{
+    if (! isUploadEnabled())
+        return;
+
+    const std::pair<juce::File, const char*> files[] = {
+        { getCrashReportFile(), "crash_report_file" },
+        { backupLogFile,        "log_file" }
+    };
+
+    for (const auto& [file, fieldName] : files)
+    {
+        if (threadShouldExit())
+            return;
+
+        const auto size = file.getSize();
+
+        if (size > maxUploadSize)
+        {
+            file.moveFileTo (file.withFileExtension (".large"));
+            continue;
+        }
+
+        if (size > 0 && uploadFile (file, fieldName))
+            file.deleteFile();
+    }
+}
+
+bool AnalyticsManager::uploadFile (const juce::File& file, const juce::String& fieldName)
+{
+    const auto request = uploadAddress->withParameter ("version", settings.version)
+                                       .withParameter ("plugin", settings.pluginName)
+                                       .withParameter ("userdata", settings.userData)
+                                       .withFileToUpload (fieldName, file, "text/plain");
+
+    // The fields travel in the POST body as a multipart form, never in the address.
+    juce::WebInputStream stream (request, true);
+    stream.withConnectionTimeout (uploadTimeoutMs);
+    // A redirect could lead anywhere, over any scheme.
+    stream.withNumRedirectsToFollow (0);
+
+    {
+        const juce::ScopedLock sl (streamLock);
+
+        if (uploadsCancelled)
+            return false;
+
+        activeStream = &stream;
+    }
+
+    bool accepted = false;
+
+    if (stream.connect (nullptr) && stream.getStatusCode() == 200)
+    {
+        juce::MemoryOutputStream reply;
+        char buffer[4096];
+
+        while (reply.getDataSize() < (size_t) maxReplySize && ! stream.isExhausted())
+        {
+            const auto wanted = (int) juce::jmin ((size_t) sizeof (buffer), (size_t) maxReplySize - reply.getDataSize());
+            const auto numRead = stream.read (buffer, wanted);
+
+            if (numRead <= 0)
+                break;
+
+            reply.write (buffer, (size_t) numRead);
+        }
+
+        accepted = reply.toString().contains ("Status=Ok");
+    }
+
+    const juce::ScopedLock sl (streamLock);
+    activeStream = nullptr;
+    return accepted && ! uploadsCancelled;
+}
+
+void AnalyticsManager::cancelUpload()
+{
+    const juce::ScopedLock sl (streamLock);
+    uploadsCancelled = true;
+
+    if (activeStream != nullptr)
+        activeStream->cancel();
+}
+
+} // namespace mxq

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace mxq
+{
+
+/** The framework's log, analytics and crash-report service.
+
+    AnalyticsManager::log can be called from any thread at any time. While no
+    manager exists it does nothing. While one exists, entries are queued and a
+    writer thread appends them to the log file; ERROR entries also show an
+    alert on the message thread. A timer moves the log aside once it grows
+    past rotationSize bytes, and the writer thread then sends the moved log
+    and any crash report to the upload endpoint, if one is set.
+
+    At most one manager is active per process: a second one constructed while
+    another exists keeps its own files but log() does not reach it.
+*/
+class AnalyticsManager : public juce::Thread,
+                         public juce::Timer
+{
+public:
+    enum Level
+    {
+        error = 0,
+        warning = 1,
+        info = 2,
+        analytics = 3
+    };
+
+    struct Settings
+    {
+        /** Where the log, its backup and the crash report live; created if missing. */
+        juce::File folder;
+        /** Sent with uploads; first line of a crash report. */
+        juce::String version;
+        /** Copied into every written entry and sent with uploads. */
+        juce::String userData;
+        /** The log's welcome message, sent with uploads, and the start of the crash notice. */
+        juce::String pluginName;
+        /** Where reports are sent: an https address (or http to 127.0.0.1).
+            Empty, or any other address, means nothing is ever sent.
+        */
+        juce::String endpoint;
+        /** Replaces the process's crash signal handlers: leave it off inside a
+            host, whose own handlers it would take over.
+        */
+        bool installCrashHandler = false;
+        /** Sends what an earlier run left behind as soon as the writer starts. */
+        bool uploadAtStart = true;
+        int rotationCheckIntervalMs = 5000;
+        /** Shows an alert (title, text) on the message thread; when empty,
+            errors get JUCE's asynchronous alert window and the crash notice a
+            native message box.
+        */
+        std::function<void (const juce::String& title, const juce::String& text)> alertPresenter;
+    };
+
+    explicit AnalyticsManager (Settings settingsToUse);
+    ~AnalyticsManager() override;
+
+    //==============================================================================
+    /** Queues an entry for the active manager, if any; an ERROR (level 0)
+        also posts an alert when a message manager exists.
+    */
+    static void log (const juce::String& sourceFile, int sourceLine, int level, const juce::String& message);
+
+    /** "ERROR", "WARNING", "INFO", "ANALYTICS"; empty for any other level. */
+    static juce::String getLevelName (int level);
+
+    /** JUCE's asynchronous warning alert titled "Error". Message thread only. */
+    static void showErrorAlert (const juce::String& message);
+
+    /** The crash routine: writes the crash report of the active manager using
+        only calls that are safe inside a signal handler. The argument is
+        whatever the platform's crash hook passes, and is ignored.
+    */
+    static void writeCrashReport (void* platformCrashInfo);
+
+    /** The active manager, or null. Only for code that outlives no manager. */
+    static AnalyticsManager* getActiveInstance();
+
+    //==============================================================================
+    void enqueueEntry (const LogEntry& entry);
+    void createLogger();
+    void writeQueuedEntries();
+    void uploadCrashReport();
+
+    /** Asks the writer thread to send the backup log and crash report. */
+    void requestUpload();
+
+    void run() override;
+    void timerCallback() override;
+
+    //==============================================================================
+    bool isActive() const;
+    bool isUploadEnabled() const noexcept               { return uploadAddress.has_value(); }
+
+    const juce::File& getFolder() const noexcept        { return folder; }
+    const juce::File& getLogFile() const noexcept       { return logFile; }
+    const juce::File& getBackupLogFile() const noexcept { return backupLogFile; }
+    juce::File getCrashReportFile() const               { return folder.getChildFile (crashReportFileName); }
+
+    /** The text shown on the start after a crash. */
+    juce::String getCrashNoticeText() const;
+
+    /** Whether an address is one reports may be sent to. */
+    static bool isAllowedEndpoint (const juce::String& address);
+
+    static constexpr juce::int64 rotationSize = 1024;
+    static constexpr juce::int64 maxUploadSize = 18000000;
+    static constexpr int uploadTimeoutMs = 20000;
+    static constexpr int maxReplySize = 65536;
+    static constexpr const char* logFileName = "log.txt";
+    static constexpr const char* backupLogFileName = "log_backup.txt";
+    static constexpr const char* crashReportFileName = "crash_report.txt";
+    static constexpr const char* crashNoticeFileName = "crash_notice";
+
+private:
+    bool uploadFile (const juce::File& file, const juce::String& fieldName);
+    void presentAlert (const juce::String& title, const juce::String& text) const;
+    void showCrashNoticeIfNeeded();
+    void cancelUpload();
+
+    std::atomic<bool> uploadRequested { false };
+    std::unique_ptr<juce::FileLogger> logger;
+    juce::CriticalSection fileLock;
+    const Settings settings;
+    juce::CriticalSection queueLock;
+    std::deque<LogEntry> queue;
+    const juce::File folder;
+    const juce::File logFile;
+    const juce::File backupLogFile;
+    std::optional<juce::URL> uploadAddress;
+
+    juce::CriticalSection streamLock;
+    juce::WebInputStream* activeStream = nullptr;
+    bool uploadsCancelled = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyticsManager)
+};
+
+} // namespace mxq

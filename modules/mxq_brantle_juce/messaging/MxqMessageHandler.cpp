@@ -1,0 +1,6 @@
+namespace mxq
+{
+
+void MxqMessageHandler::handleQuery (const Message&, void*) {}
+
+} // namespace mxq
