@@ -1,4 +1,7 @@
+#include <random>
+#include <mutex>
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <dirent.h>
  #include <poll.h>
  #include <sys/socket.h>
  #include <sys/stat.h>
@@ -145,30 +148,34 @@ void DatagramAnnouncementChannel::announce (const juce::String& text)
 
     const auto packet = makePacket (token, text);
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    // JUCE's directory iterator lists regular files only; sockets are not.
+    auto* directory = ::opendir (folder.getFullPathName().toRawUTF8());
+
+    if (directory == nullptr)
+        return;
+
+    while (auto* entry = ::readdir (directory))
     {
-        const auto peer = entry.getFile();
-
-        if (peer == socketFile)
-            continue;
-
+        const auto peer = folder.getChildFile (juce::CharPointer_UTF8 (entry->d_name));
         sockaddr_un address;
 
-        if (! datagramchannel::toAddress (peer, address))
+        if (peer == socketFile || ! datagramchannel::toAddress (peer, address))
+            continue;
+
+        struct stat info {};
+
+        if (::lstat (address.sun_path, &info) != 0 || ! S_ISSOCK (info.st_mode))
             continue;
 
         const auto sent = ::sendto (socketHandle, packet.getData(), packet.getSize(), MSG_DONTWAIT | MSG_NOSIGNAL,
                                     reinterpret_cast<const sockaddr*> (&address), sizeof (address));
 
+        // Nobody reads this socket any more: its process has gone.
         if (sent < 0 && errno == ECONNREFUSED)
-        {
-            // Nobody reads this socket any more: its process has gone.
-            struct stat info {};
-
-            if (::lstat (address.sun_path, &info) == 0 && S_ISSOCK (info.st_mode))
-                ::unlink (address.sun_path);
-        }
+            ::unlink (address.sun_path);
     }
+
+    ::closedir (directory);
    #else
     juce::ignoreUnused (text);
    #endif

@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+
 namespace mxq
 {
 
