@@ -36,10 +36,15 @@
 // memory
 
 // serialisation
+#include "serialisation/XmlTextCheck.cpp"
 
 // interprocess
+#include "interprocess/PrivateRuntimeFolder.cpp"
+#include "interprocess/UserFileLock.cpp"
+#include "interprocess/DatagramAnnouncementChannel.cpp"
 
 // options
+#include "options/AppOptions.cpp"
 
 // crypto
 

@@ -54,10 +54,17 @@
 // memory
 
 // serialisation
+#include "serialisation/XmlTextCheck.h"
 
 // interprocess
+#include "interprocess/PrivateRuntimeFolder.h"
+#include "interprocess/CrossProcessLock.h"
+#include "interprocess/UserFileLock.h"
+#include "interprocess/AnnouncementChannel.h"
+#include "interprocess/DatagramAnnouncementChannel.h"
 
 // options
+#include "options/AppOptions.h"
 
 // crypto
 

@@ -1,3 +1,5 @@
+#include "TestChildProcess.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -7,5 +9,9 @@ int main (int argc, char** argv)
 
     // Components, fonts and images need JUCE's GUI layer even without a display.
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (const auto childResult = mxq::test::runChildEntryIfAsked())
+        return *childResult;
+
     return RUN_ALL_TESTS();
 }

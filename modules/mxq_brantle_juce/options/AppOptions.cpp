@@ -1,0 +1,310 @@
+namespace mxq
+{
+
+AppOptions::AppOptions (const juce::File& file, const juce::String& lockName, const juce::ValueTree& initialTree)
+    : AppOptions (file, CrossProcessLock::create (lockName), AnnouncementChannel::getShared(), initialTree)
+{
+}
+
+AppOptions::AppOptions (const juce::File& file,
+                        std::unique_ptr<CrossProcessLock> lock,
+                        std::shared_ptr<AnnouncementChannel> channelToUse,
+                        const juce::ValueTree& initialTree)
+    : optionsFile (file),
+      fileLock (std::move (lock)),
+      channel (std::move (channelToUse))
+{
+    jassert (fileLock != nullptr);
+
+    juce::ValueTree loaded;
+    const auto state = readOptionsFile (optionsFile, loaded);
+
+    if (state == FileState::loaded)
+        options = loaded;
+    else
+        options = initialTree.isValid() ? initialTree : juce::ValueTree ("state");
+
+    if (state == FileState::unusable)
+        AnalyticsManager::log (__FILE__, __LINE__, 1,
+                               "Options file could not be read; it is left as it is: " + optionsFile.getFullPathName());
+
+    options.addListener (this);
+
+    if (channel != nullptr)
+        channel->addListener (this);
+}
+
+AppOptions::~AppOptions()
+{
+    stopTimer();
+
+    // Only this store's own changes are written: a store that changed
+    // nothing has nothing to put over what other processes saved.
+    if (hasUnsavedChanges())
+        save();
+
+    if (channel != nullptr)
+        channel->removeListener (this);
+
+    options.removeListener (this);
+}
+
+//==============================================================================
+AppOptions::FileState AppOptions::readOptionsFile (const juce::File& file, juce::ValueTree& result)
+{
+    if (! file.exists())
+        return FileState::missing;
+
+    XmlTextLimits limits;
+    limits.maxBytes = 1024 * 1024;
+
+    const auto xml = parseCheckedXmlFile (file, limits);
+
+    if (xml == nullptr)
+        return FileState::unusable;
+
+    result = juce::ValueTree::fromXml (*xml);
+    return result.isValid() ? FileState::loaded : FileState::unusable;
+}
+
+juce::ValueTree AppOptions::loadOptionsTree (const juce::File& file)
+{
+    juce::ValueTree tree;
+    return readOptionsFile (file, tree) == FileState::loaded ? tree : juce::ValueTree();
+}
+
+juce::Result AppOptions::saveOptionsTree (const juce::File& file, const juce::ValueTree& tree)
+{
+    const auto failed = juce::Result::fail ("Save failed to " + file.getFullPathName());
+
+    if (! tree.isValid())
+        return failed;
+
+    // Written beside the file and moved over it only once every byte is
+    // known to be on disk; File::replaceWithText would report a cut-off
+    // write as a success.
+    const auto text = tree.toXmlString();
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return failed;
+
+        out.setPosition (0);
+        out.truncate();
+
+        if (! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            return failed;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return failed;
+    }
+
+    if (temporary.getFile().getSize() != (juce::int64) text.getNumBytesAsUTF8()
+         || ! temporary.overwriteTargetFileWithTemporary())
+        return failed;
+
+    return juce::Result::ok();
+}
+
+juce::ValueTree AppOptions::mergedIntoFile (const juce::ValueTree& onDisk) const
+{
+    auto merged = onDisk.createCopy();
+
+    for (const auto& key : unsavedKeys)
+    {
+        const juce::Identifier id (key);
+
+        if (options.hasProperty (id))
+            merged.setProperty (id, options[id], nullptr);
+        else
+            merged.removeProperty (id, nullptr);
+    }
+
+    if (childrenChanged)
+    {
+        merged.removeAllChildren (nullptr);
+
+        for (const auto& child : options)
+            merged.appendChild (child.createCopy(), nullptr);
+    }
+
+    return merged;
+}
+
+//==============================================================================
+void AppOptions::save()
+{
+    if (! fileLock->enter (lockTimeoutMs))
+    {
+        // The changes stay pending, for the next save.
+        AnalyticsManager::log (__FILE__, __LINE__, 0, "Timed out waiting to save " + optionsFile.getFullPathName());
+        return;
+    }
+
+    juce::ValueTree onDisk;
+    const auto state = readOptionsFile (optionsFile, onDisk);
+    auto result = juce::Result::ok();
+
+    if (state == FileState::loaded)
+        result = saveOptionsTree (optionsFile, mergedIntoFile (onDisk));
+    else if (state == FileState::missing || options.getNumProperties() > 0 || options.getNumChildren() > 0)
+        result = saveOptionsTree (optionsFile, options);
+    else
+        result = juce::Result::fail ("Not replacing an unreadable options file with empty options: "
+                                        + optionsFile.getFullPathName());
+
+    fileLock->exit();
+
+    if (result.failed())
+    {
+        AnalyticsManager::log (__FILE__, __LINE__, 0, result.getErrorMessage());
+    }
+    else
+    {
+        unsavedKeys.clear();
+        childrenChanged = false;
+    }
+
+    ++pendingBroadcastCount;
+
+    if (channel != nullptr)
+        channel->announce (optionsFile.getFullPathName());
+}
+
+void AppOptions::reload()
+{
+    if (! fileLock->enter (lockTimeoutMs))
+    {
+        AnalyticsManager::log (__FILE__, __LINE__, 0, "Timed out waiting to reload " + optionsFile.getFullPathName());
+        return;
+    }
+
+    juce::ValueTree loaded;
+    const auto state = readOptionsFile (optionsFile, loaded);
+    fileLock->exit();
+
+    if (state == FileState::unusable)
+    {
+        AnalyticsManager::log (__FILE__, __LINE__, 1,
+                               "Options file could not be read; the options are kept: " + optionsFile.getFullPathName());
+        return;
+    }
+
+    if (state == FileState::missing)
+        loaded = juce::ValueTree ("state");
+
+    // What this store changed and has not written yet is newer than the file.
+    for (const auto& key : unsavedKeys)
+    {
+        const juce::Identifier id (key);
+
+        if (options.hasProperty (id))
+            loaded.setProperty (id, options[id], nullptr);
+        else
+            loaded.removeProperty (id, nullptr);
+    }
+
+    if (childrenChanged)
+    {
+        loaded.removeAllChildren (nullptr);
+
+        for (const auto& child : options)
+            loaded.appendChild (child.createCopy(), nullptr);
+    }
+
+    std::set<juce::String> keys;
+
+    for (int i = 0; i < loaded.getNumProperties(); ++i)
+        keys.insert (loaded.getPropertyName (i).toString());
+
+    for (int i = 0; i < options.getNumProperties(); ++i)
+        keys.insert (options.getPropertyName (i).toString());
+
+    std::vector<juce::String> changed;
+
+    for (const auto& key : keys)
+        if (options[juce::Identifier (key)] != loaded[juce::Identifier (key)])
+            changed.push_back (key);
+
+    // Assignment redirects the tree: the store stays its listener and no
+    // save is scheduled for what was only read.
+    options = loaded;
+    options.addListener (this);
+
+    for (const auto& key : changed)
+        listeners.call ([&key] (Listener& l) { l.appOptionChanged (key); });
+}
+
+void AppOptions::scheduleSave()
+{
+    startTimer (saveDelayMs);
+}
+
+//==============================================================================
+void AppOptions::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    startTimer (saveDelayMs);
+    changedKeys.insert (property.toString());
+
+    if (tree == options)
+        unsavedKeys.insert (property.toString());
+    else
+        childrenChanged = true;
+}
+
+void AppOptions::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    startTimer (saveDelayMs);
+    childrenChanged = true;
+}
+
+void AppOptions::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    startTimer (saveDelayMs);
+    childrenChanged = true;
+}
+
+void AppOptions::valueTreeChildOrderChanged (juce::ValueTree&, int, int)
+{
+    startTimer (saveDelayMs);
+    childrenChanged = true;
+}
+
+void AppOptions::valueTreeParentChanged (juce::ValueTree&)
+{
+    startTimer (saveDelayMs);
+}
+
+void AppOptions::timerCallback()
+{
+    stopTimer();
+    save();
+
+    // Taken before the calls: a listener that changes an option starts a
+    // new burst, whose key must survive until that burst is written.
+    const auto keys = std::exchange (changedKeys, {});
+
+    for (const auto& key : keys)
+        listeners.call ([&key] (Listener& l) { l.appOptionSaved (key); });
+
+    for (const auto& key : keys)
+        listeners.call ([&key] (Listener& l) { l.appOptionChanged (key); });
+}
+
+void AppOptions::actionListenerCallback (const juce::String& message)
+{
+    if (message != optionsFile.getFullPathName())
+        return;
+
+    // Our own saves never come back on this channel, so every matching
+    // announcement is another process's save.
+    --pendingBroadcastCount;
+    reload();
+}
+
+} // namespace mxq

@@ -1,0 +1,407 @@
+#include "../interprocess/InterprocessTestSupport.h"
+#include "TestChildProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct Call
+    {
+        juce::String kind, key;
+        bool operator== (const Call& other) const    { return kind == other.kind && key == other.key; }
+    };
+
+    void PrintTo (const Call& c, std::ostream* os)    { *os << c.kind << ":" << c.key; }
+
+    struct RecordingListener : mxq::AppOptions::Listener
+    {
+        std::vector<Call> calls;
+        void appOptionSaved (const juce::String& key) override      { calls.push_back ({ "saved", key }); }
+        void appOptionChanged (const juce::String& key) override    { calls.push_back ({ "changed", key }); }
+    };
+
+    /** Records what the channel would announce, and announces nothing. */
+    struct QuietChannel : mxq::AnnouncementChannel
+    {
+        juce::StringArray announced;
+        void announce (const juce::String& text) override         { announced.add (text); }
+        void addListener (juce::ActionListener*) override         {}
+        void removeListener (juce::ActionListener*) override      {}
+    };
+
+    struct NeverLock : mxq::CrossProcessLock
+    {
+        bool enter (int) override    { return false; }
+        void exit() override         {}
+    };
+
+    struct FreeLock : mxq::CrossProcessLock
+    {
+        int held = 0;
+        bool enter (int) override    { ++held; return true; }
+        void exit() override         { --held; }
+    };
+
+    class AppOptionsTest : public ::testing::Test
+    {
+    protected:
+        mxq::test::ScopedRuntimeFolder runtime;
+        juce::File file = runtime.getFolder().getChildFile ("options.xml");
+        std::shared_ptr<QuietChannel> channel = std::make_shared<QuietChannel>();
+
+        std::unique_ptr<mxq::AppOptions> makeStore (juce::ValueTree initial = {})
+        {
+            return std::make_unique<mxq::AppOptions> (file, std::make_unique<FreeLock>(), channel, initial);
+        }
+
+        juce::var onDisk (const char* key) const
+        {
+            return mxq::AppOptions::loadOptionsTree (file)[key];
+        }
+    };
+
+    TEST_F (AppOptionsTest, ABurstIsWrittenOnceAndEachKeyReportedOnceInOrder)
+    {
+        auto store = makeStore();
+        RecordingListener listener;
+        store->addListener (&listener);
+
+        store->getOptions().setProperty ("zeta", 1, nullptr);
+        EXPECT_TRUE (store->isTimerRunning());
+        EXPECT_EQ (store->getTimerInterval(), 1000);
+        store->getOptions().setProperty ("alpha", 2, nullptr);
+        store->getOptions().setProperty ("zeta", 3, nullptr);
+        EXPECT_FALSE (file.exists());
+
+        store->timerCallback();
+
+        EXPECT_FALSE (store->isTimerRunning());
+        EXPECT_EQ (onDisk ("zeta"), juce::var ("3"));
+        EXPECT_EQ (onDisk ("alpha"), juce::var ("2"));
+        EXPECT_EQ (listener.calls, (std::vector<Call> { { "saved", "alpha" }, { "saved", "zeta" },
+                                                         { "changed", "alpha" }, { "changed", "zeta" } }));
+        EXPECT_EQ (channel->announced, juce::StringArray (file.getFullPathName()));
+        store->removeListener (&listener);
+    }
+
+    TEST_F (AppOptionsTest, TheRealTimerWritesOnceAfterTheBurst)
+    {
+        auto store = makeStore();
+        RecordingListener listener;
+        store->addListener (&listener);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            store->getOptions().setProperty ("key", i, nullptr);
+            mxq::test::pumpMessagesFor (400);
+        }
+
+        EXPECT_TRUE (mxq::test::pumpMessagesUntil ([&] { return file.exists(); }, 10000));
+        mxq::test::pumpMessagesFor (300);
+        EXPECT_EQ (listener.calls, (std::vector<Call> { { "saved", "key" }, { "changed", "key" } }));
+        EXPECT_EQ (channel->announced.size(), 1);
+        store->removeListener (&listener);
+    }
+
+    TEST_F (AppOptionsTest, ChildTreesAreSavedWithoutReports)
+    {
+        auto store = makeStore();
+        RecordingListener listener;
+        store->addListener (&listener);
+
+        store->getOptions().appendChild (juce::ValueTree ("recent"), nullptr);
+        EXPECT_TRUE (store->isTimerRunning());
+        store->timerCallback();
+
+        EXPECT_TRUE (listener.calls.empty());
+        EXPECT_EQ (mxq::AppOptions::loadOptionsTree (file).getNumChildren(), 1);
+        store->removeListener (&listener);
+    }
+
+    TEST_F (AppOptionsTest, ReloadReportsOnlyRealChangesAndSchedulesNothing)
+    {
+        auto store = makeStore();
+        store->getOptions().setProperty ("same", "x", nullptr);
+        store->getOptions().setProperty ("gone", "y", nullptr);
+        store->timerCallback();
+
+        RecordingListener listener;
+        store->addListener (&listener);
+
+        // Another process rewrites the file.
+        juce::ValueTree other ("state");
+        other.setProperty ("same", "x", nullptr);
+        other.setProperty ("added", "z", nullptr);
+        ASSERT_TRUE (mxq::AppOptions::saveOptionsTree (file, other).wasOk());
+        const auto modified = file.getLastModificationTime();
+
+        store->reload();
+
+        EXPECT_EQ (listener.calls, (std::vector<Call> { { "changed", "added" }, { "changed", "gone" } }));
+        EXPECT_FALSE (store->isTimerRunning());
+        EXPECT_EQ (store->getOptions()["added"], juce::var ("z"));
+
+        // The store still hears changes to the reloaded tree.
+        store->getOptions().setProperty ("after", 1, nullptr);
+        EXPECT_TRUE (store->isTimerRunning());
+        store->stopTimer();
+
+        listener.calls.clear();
+        store->reload();
+        EXPECT_EQ (listener.calls, (std::vector<Call> {}));
+        EXPECT_EQ (file.getLastModificationTime(), modified);
+        store->removeListener (&listener);
+    }
+
+    TEST_F (AppOptionsTest, AMissingFileEmptiesTheOptionsAndReportsEachKey)
+    {
+        auto store = makeStore();
+        store->getOptions().setProperty ("a", 1, nullptr);
+        store->getOptions().setProperty ("b", 2, nullptr);
+        store->timerCallback();
+        ASSERT_TRUE (file.deleteFile());
+
+        RecordingListener listener;
+        store->addListener (&listener);
+        store->reload();
+
+        EXPECT_EQ (listener.calls, (std::vector<Call> { { "changed", "a" }, { "changed", "b" } }));
+        EXPECT_EQ (store->getOptions().getType().toString(), "state");
+        EXPECT_EQ (store->getOptions().getNumProperties(), 0);
+        store->removeListener (&listener);
+    }
+
+    TEST_F (AppOptionsTest, AMalformedFileNeverWipesTheOptions)
+    {
+        for (const auto* text : { "<state a=\"1\"", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><state a=\"&e;\"/>", "" })
+        {
+            auto store = makeStore();
+            store->getOptions().setProperty ("kept", "yes", nullptr);
+            store->timerCallback();
+
+            ASSERT_TRUE (file.replaceWithText (text));
+            RecordingListener listener;
+            store->addListener (&listener);
+            store->reload();
+
+            EXPECT_TRUE (listener.calls.empty()) << text;
+            EXPECT_EQ (store->getOptions()["kept"], juce::var ("yes")) << text;
+            store->removeListener (&listener);
+
+            // Nothing changed here, so nothing is written over the bad file.
+            store.reset();
+            EXPECT_EQ (file.loadFileAsString(), juce::String (text));
+        }
+    }
+
+    TEST_F (AppOptionsTest, AnEmptyStoreNeverWritesOverAnUnreadableFile)
+    {
+        ASSERT_TRUE (file.replaceWithText ("<broken"));
+        auto store = makeStore();
+        EXPECT_EQ (store->getOptions().getNumProperties(), 0);
+
+        store->save();
+        EXPECT_EQ (file.loadFileAsString(), "<broken");
+    }
+
+    TEST_F (AppOptionsTest, SavingKeepsKeysAnotherProcessSavedLater)
+    {
+        auto store = makeStore();
+        store->getOptions().setProperty ("mine", 1, nullptr);
+        store->getOptions().setProperty ("theirs", "old", nullptr);
+        store->timerCallback();
+
+        // Another process saves "theirs"; this store has not reloaded yet.
+        auto other = mxq::AppOptions::loadOptionsTree (file);
+        other.setProperty ("theirs", "new", nullptr);
+        ASSERT_TRUE (mxq::AppOptions::saveOptionsTree (file, other).wasOk());
+
+        store->getOptions().setProperty ("mine", 2, nullptr);
+        store->getOptions().removeProperty ("nothing", nullptr);
+        store->timerCallback();
+
+        EXPECT_EQ (onDisk ("mine"), juce::var ("2"));
+        EXPECT_EQ (onDisk ("theirs"), juce::var ("new"));
+    }
+
+    TEST_F (AppOptionsTest, DestructionWritesPendingChangesWithoutReports)
+    {
+        RecordingListener listener;
+
+        {
+            auto store = makeStore();
+            store->addListener (&listener);
+            store->getOptions().setProperty ("late", 1, nullptr);
+            store->removeListener (&listener);
+        }
+
+        EXPECT_EQ (onDisk ("late"), juce::var ("1"));
+        EXPECT_TRUE (listener.calls.empty());
+
+        // A store that changed nothing writes nothing.
+        ASSERT_TRUE (file.deleteFile());
+        makeStore().reset();
+        EXPECT_FALSE (file.exists());
+    }
+
+    TEST_F (AppOptionsTest, StartsFromTheFileOrFromTheInitialTree)
+    {
+        juce::ValueTree initial ("prefs");
+        initial.setProperty ("default", 1, nullptr);
+
+        EXPECT_EQ (makeStore (initial)->getOptions()["default"], juce::var (1));
+
+        juce::ValueTree saved ("prefs");
+        saved.setProperty ("stored", "yes", nullptr);
+        ASSERT_TRUE (mxq::AppOptions::saveOptionsTree (file, saved).wasOk());
+
+        auto store = makeStore (initial);
+        EXPECT_EQ (store->getOptions()["stored"], juce::var ("yes"));
+        EXPECT_FALSE (store->getOptions().hasProperty ("default"));
+    }
+
+    TEST_F (AppOptionsTest, BroadcastsMustNameTheFileExactly)
+    {
+        auto store = makeStore();
+        store->getOptions().setProperty ("a", 1, nullptr);
+        store->timerCallback();
+
+        auto other = mxq::AppOptions::loadOptionsTree (file);
+        other.setProperty ("a", 2, nullptr);
+        ASSERT_TRUE (mxq::AppOptions::saveOptionsTree (file, other).wasOk());
+
+        RecordingListener listener;
+        store->addListener (&listener);
+
+        store->actionListenerCallback (file.getFullPathName().toUpperCase());
+        store->actionListenerCallback (file.getFullPathName() + " ");
+        EXPECT_TRUE (listener.calls.empty());
+
+        store->actionListenerCallback (file.getFullPathName());
+        EXPECT_EQ (listener.calls, (std::vector<Call> { { "changed", "a" } }));
+        store->removeListener (&listener);
+    }
+
+    TEST_F (AppOptionsTest, WrittenFileIsJucesOptionsXml)
+    {
+        auto store = makeStore (juce::ValueTree ("options"));
+        store->getOptions().setProperty ("name", "caf\xc3\xa9 & <tea>", nullptr);
+        store->timerCallback();
+
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        EXPECT_EQ (text, mxq::AppOptions::loadOptionsTree (file).toXmlString());
+
+        juce::MemoryBlock raw;
+        ASSERT_TRUE (file.loadFileAsData (raw));
+        EXPECT_NE (static_cast<const unsigned char*> (raw.getData())[0], 0xef);   // no byte-order mark
+    }
+
+    TEST_F (AppOptionsTest, SaveFailureText)
+    {
+        const auto folder = runtime.getFolder().getChildFile ("not-a-folder");
+        ASSERT_TRUE (folder.create());
+        const auto inside = folder.getChildFile ("options.xml");
+
+        const auto result = mxq::AppOptions::saveOptionsTree (inside, juce::ValueTree ("state"));
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (result.getErrorMessage(), "Save failed to " + inside.getFullPathName());
+    }
+
+    //==============================================================================
+    /** A real log service in a temporary folder, to read what was logged. */
+    class LoggingAppOptionsTest : public AppOptionsTest
+    {
+    protected:
+        juce::File logFolder = runtime.getFolder().getChildFile ("log");
+        std::unique_ptr<mxq::AnalyticsManager> manager;
+
+        void SetUp() override
+        {
+            mxq::AnalyticsManager::Settings settings;
+            settings.folder = logFolder;
+            settings.uploadAtStart = false;
+            settings.alertPresenter = [] (const juce::String&, const juce::String&) {};
+            manager = std::make_unique<mxq::AnalyticsManager> (settings);
+        }
+
+        juce::String loggedText()
+        {
+            manager->writeQueuedEntries();
+            return manager->getLogFile().loadFileAsString();
+        }
+    };
+
+    TEST_F (LoggingAppOptionsTest, ALockTimeOutIsLoggedAndTheChangeKept)
+    {
+        auto store = std::make_unique<mxq::AppOptions> (file, std::make_unique<NeverLock>(), channel);
+        store->getOptions().setProperty ("waiting", 1, nullptr);
+        store->save();
+
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (loggedText().contains ("criticality=ERROR"));
+        EXPECT_TRUE (loggedText().contains ("Timed out waiting to save " + file.getFullPathName()));
+    }
+
+    TEST_F (LoggingAppOptionsTest, AFailedWriteIsLoggedAndRetriedLater)
+    {
+        const auto folder = runtime.getFolder().getChildFile ("will-be-a-folder");
+        ASSERT_TRUE (folder.create());   // a plain file where the folder should be
+        file = folder.getChildFile ("options.xml");
+
+        auto store = makeStore();
+        store->getOptions().setProperty ("pending", 1, nullptr);
+        store->timerCallback();
+        EXPECT_TRUE (loggedText().contains ("Save failed to " + file.getFullPathName()));
+
+        ASSERT_TRUE (folder.deleteFile());
+        ASSERT_TRUE (folder.createDirectory());
+        store.reset();   // still pending, so written now
+        EXPECT_EQ (onDisk ("pending"), juce::var ("1"));
+    }
+
+    //==============================================================================
+    // Another process changes an option and saves.
+    MXQ_TEST_CHILD_ENTRY (changeSharedOption)
+    {
+        mxq::AppOptions store (juce::File (std::getenv ("MXQ_OPTIONS_FILE")), "shared options");
+        store.getOptions().setProperty ("colour", "green", nullptr);
+        store.save();
+        store.stopTimer();
+        return 0;
+    }
+
+    TEST (AppOptionsAcrossProcesses, AnotherProcessSaveReloadsTheStore)
+    {
+        const mxq::test::ScopedRuntimeFolder runtime;
+        const auto file = runtime.getFolder().getChildFile ("shared.xml");
+
+        mxq::AppOptions first (file, "shared options"), second (file, "shared options");
+        RecordingListener hearsFirst, hearsSecond;
+        first.addListener (&hearsFirst);
+        second.addListener (&hearsSecond);
+
+        // Two stores of one process never hear each other's saves.
+        first.getOptions().setProperty ("size", 3, nullptr);
+        first.save();
+        first.stopTimer();
+        mxq::test::pumpMessagesFor (300);
+        EXPECT_TRUE (hearsSecond.calls.empty());
+        EXPECT_FALSE (second.getOptions().hasProperty ("size"));
+
+        mxq::test::TestChild child ("changeSharedOption", { { "MXQ_OPTIONS_FILE", file.getFullPathName().toStdString() } });
+        ASSERT_TRUE (child.started());
+        EXPECT_EQ (child.waitForExit(), 0);
+
+        EXPECT_TRUE (mxq::test::pumpMessagesUntil ([&] { return ! hearsSecond.calls.empty() && ! hearsFirst.calls.empty(); }));
+        EXPECT_EQ (second.getOptions()["colour"], juce::var ("green"));
+        EXPECT_EQ (first.getOptions()["colour"], juce::var ("green"));
+        EXPECT_EQ (hearsFirst.calls, (std::vector<Call> { { "changed", "colour" } }));
+
+        // The child kept what this process had saved.
+        EXPECT_EQ (mxq::AppOptions::loadOptionsTree (file)["size"], juce::var ("3"));
+
+        first.removeListener (&hearsFirst);
+        second.removeListener (&hearsSecond);
+    }
+}
