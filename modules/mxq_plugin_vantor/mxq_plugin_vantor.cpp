@@ -1,6 +1,13 @@
 #include "mxq_plugin_vantor.h"
 
 // presets
+#include "presets/LibraryFile.cpp"
+#include "presets/LibraryDiskOperations.cpp"
+#include "presets/FreedesktopTrash.cpp"
+#include "presets/LibraryDiskFile.cpp"
+#include "presets/ReadOnlyLibraryFile.cpp"
+#include "presets/LibrarySuperRoot.cpp"
+#include "presets/SettingsFolders.cpp"
 
 // ui
 

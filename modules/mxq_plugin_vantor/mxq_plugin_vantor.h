@@ -20,6 +20,13 @@
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
 // presets
+#include "presets/LibraryFile.h"
+#include "presets/LibraryDiskOperations.h"
+#include "presets/FreedesktopTrash.h"
+#include "presets/LibraryDiskFile.h"
+#include "presets/ReadOnlyLibraryFile.h"
+#include "presets/LibrarySuperRoot.h"
+#include "presets/SettingsFolders.h"
 
 // ui
 
