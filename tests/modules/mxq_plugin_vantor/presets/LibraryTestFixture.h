@@ -10,7 +10,7 @@ namespace mxq::test
 /** A library whose one top-level folder, "User", lives in a temporary folder. */
 class LibraryTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         userFolder = temp.makeFolder ("lib/User");
