@@ -212,15 +212,23 @@ bool FreedesktopTrash::moveToTrash (const juce::File& file)
         return errno == ENOENT || errno == ENOTDIR;
 
     auto trash = getHomeTrash();
-    dev_t trashDevice {};
     juce::String recordedPath = file.getFullPathName();
 
-    const bool homeTrashUsable = trash.getParentDirectory().createDirectory().wasOk()
-                                  && deviceOf (trash.getParentDirectory(), trashDevice, true)
-                                  && trashDevice == fileDevice
-                                  && prepareTrash (trash);
+    // The user's trash takes what lives on its own file system; the folder it
+    // would be made in tells which one that is.
+    auto existingAncestor = trash;
 
-    if (! homeTrashUsable)
+    while (! existingAncestor.exists() && existingAncestor.getParentDirectory() != existingAncestor)
+        existingAncestor = existingAncestor.getParentDirectory();
+
+    dev_t trashDevice {};
+
+    if (deviceOf (existingAncestor, trashDevice, true) && trashDevice == fileDevice)
+    {
+        if (! trash.getParentDirectory().createDirectory().wasOk() || ! prepareTrash (trash))
+            return false;
+    }
+    else
     {
         const auto top = findMountTop (file, fileDevice);
         trash = findMountTrash (top);

@@ -107,6 +107,20 @@ TEST_F (LibraryTrashTest, TheUsersTrashFolderFollowsXdgDataHome)
     }
 }
 
+TEST_F (LibraryTrashTest, WithoutAUsableTrashTheEntryStays)
+{
+    write ("a.preset", "stays");
+
+    // A file where the data folder should be: no trash can be made there, and
+    // a file on the user's own file system goes nowhere else.
+    const auto blocker = temp.write ("blocker", "x");
+    ::setenv ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8(), 1);
+
+    EXPECT_EQ (at ("a.preset")->moveToTrash().getErrorMessage(), "Move failed.");
+    EXPECT_EQ (readBytes (fileAt ("a.preset")), "stays");
+    EXPECT_FALSE (temp.getRoot().getChildFile (".Trash-" + juce::String ((int) ::getuid())).exists());
+}
+
 TEST_F (LibraryTrashTest, EntriesOnAnotherFileSystemGoToThatMountsTrash)
 {
     const juce::File shm ("/dev/shm");
