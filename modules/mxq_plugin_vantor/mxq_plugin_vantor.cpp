@@ -8,6 +8,10 @@
 #include "presets/ReadOnlyLibraryFile.cpp"
 #include "presets/LibrarySuperRoot.cpp"
 #include "presets/SettingsFolders.cpp"
+#include "presets/PresetMetadata.cpp"
+#include "presets/PresetTextCheck.cpp"
+#include "presets/ConfigurationTarget.cpp"
+#include "presets/ConfigurationTargetNavigation.cpp"
 
 // ui
 

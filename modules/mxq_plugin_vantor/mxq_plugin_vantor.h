@@ -27,6 +27,9 @@
 #include "presets/ReadOnlyLibraryFile.h"
 #include "presets/LibrarySuperRoot.h"
 #include "presets/SettingsFolders.h"
+#include "presets/PresetMetadata.h"
+#include "presets/PresetTextCheck.h"
+#include "presets/ConfigurationTarget.h"
 
 // ui
 

@@ -253,8 +253,17 @@ juce::Result LibraryDiskOperations::readText (const juce::File& file, juce::int6
     if ((juce::int64) bytes.getSize() > maxBytes)
         return juce::Result::fail ("The file is too large to open.");
 
-    auto* data = static_cast<const juce::uint8*> (bytes.getData());
-    auto size = bytes.getSize();
+    return decodeText (bytes.getData(), bytes.getSize(), text);
+}
+
+bool LibraryDiskOperations::isValidUtf8 (const void* data, size_t size)
+{
+    return LibraryDiskOperationsHelpers::isStrictUtf8 (static_cast<const juce::uint8*> (data), size);
+}
+
+juce::Result LibraryDiskOperations::decodeText (const void* bytes, size_t size, juce::String& text)
+{
+    auto* data = static_cast<const juce::uint8*> (bytes);
 
     if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
     {
@@ -262,7 +271,7 @@ juce::Result LibraryDiskOperations::readText (const juce::File& file, juce::int6
         size -= 3;
     }
 
-    if (std::memchr (data, 0, size) != nullptr || ! LibraryDiskOperationsHelpers::isStrictUtf8 (data, size))
+    if (size > 0 && (std::memchr (data, 0, size) != nullptr || ! LibraryDiskOperationsHelpers::isStrictUtf8 (data, size)))
         return juce::Result::fail ("The file does not hold valid UTF-8 text.");
 
     text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
