@@ -10,6 +10,16 @@ namespace ConfigurationTargetHelpers
     static const juce::Identifier pluginNameProperty ("plugin_name");
     static const juce::Identifier alternateType ("alternate");
     static constexpr const char* pluginName = "Zoli";
+
+    // State trees hold no text; ValueTree::fromXml takes text as a fault.
+    // The preset check has bounded the depth of this walk.
+    static void removeText (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+
+        for (auto* child : element.getChildIterator())
+            removeText (*child);
+    }
 }
 
 ConfigurationTarget::ConfigurationTarget (juce::AudioProcessorValueTreeState& state,
@@ -123,6 +133,7 @@ juce::Result ConfigurationTarget::parsePreset (const juce::String& text, juce::V
     if (element == nullptr)
         return juce::Result::fail (PresetTextCheck::notAPresetText);
 
+    ConfigurationTargetHelpers::removeText (*element);
     result = juce::ValueTree::fromXml (*element);
 
     if (! hasIdentTypeTag (result))
