@@ -152,9 +152,8 @@ bool ConfigurationTarget::hasIdentTypeTag (const juce::ValueTree& state) const
 
 void ConfigurationTarget::removeIdentBlock (juce::ValueTree& state) const
 {
-    const auto ident = state.getChildWithName (identType);
-
-    if (ident.isValid())
+    // Every one: a file that carried two must not hand the plug-in the second.
+    for (auto ident = state.getChildWithName (identType); ident.isValid(); ident = state.getChildWithName (identType))
         state.removeChild (ident, nullptr);
 }
 

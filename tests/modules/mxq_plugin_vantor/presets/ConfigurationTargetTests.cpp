@@ -121,6 +121,7 @@ TEST_F (ConfigurationTargetTest, PresetsOfAnotherKindStillLoadWithOneErrorEach)
         { "other.preset",     presetText (0.2f, "other-kind"), 1 },
         { "case.preset",      presetText (0.3f, "Zoli-Test"),  1 },
         { "no-ident.preset",  presetText (0.4f, {}),           1 },
+        { "two-idents.preset", presetText (0.5f, "zoli-test").replace ("</state>", "<__ident type_tag=\"zoli-test\"/></state>"), 0 },
     };
 
     int expectedErrors = 0;
