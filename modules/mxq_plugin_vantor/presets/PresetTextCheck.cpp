@@ -62,8 +62,7 @@ namespace PresetTextCheckHelpers
             return true;
         }
 
-        // One of the five named entities or a complete character reference
-        // to a character that XML allows.
+        // One of the five named entities or a complete character reference.
         bool readReference()
         {
             ++pos; // '&'
@@ -112,9 +111,9 @@ namespace PresetTextCheckHelpers
 
             ++pos;
 
-            const bool allowedControl = value == 0x9 || value == 0xa || value == 0xd;
-            return (value >= 0x20 || allowedControl) && value <= 0x10ffff && ! (value >= 0xd800 && value <= 0xdfff)
-                    && value != 0xfffe && value != 0xffff;
+            // JUCE writes every control character of a value as a reference,
+            // so those must read back; a zero would cut the text short.
+            return value != 0 && value <= 0x10ffff && ! (value >= 0xd800 && value <= 0xdfff);
         }
 
         // Character data up to the next '<', or an attribute value up to its quote.

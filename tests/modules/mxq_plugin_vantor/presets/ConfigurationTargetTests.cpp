@@ -110,6 +110,26 @@ TEST_F (ConfigurationTargetTest, APresetLoadsBackUnderTheNameOfItsEntryWithoutIt
     }
 }
 
+TEST_F (ConfigurationTargetTest, AnyTextInTheStateSurvivesASaveAndALoad)
+{
+    const auto awkward = juce::String ("tab\tline\r\nend \x01\x1f <&>\"' ") + juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb9");
+
+    target->getData = [&] (juce::ValueTree& state)
+    {
+        state = juce::ValueTree ("state");
+        state.setProperty ("label", awkward, nullptr);
+        state.appendChild (juce::ValueTree ("child", { { "n", 1.5 } }), nullptr);
+        return juce::Result::ok();
+    };
+
+    ASSERT_TRUE (target->savePreset (user->getChild ("Awkward")).wasOk());
+    ASSERT_TRUE (target->loadPreset (at ("Awkward.preset")).wasOk());
+
+    ASSERT_EQ (target->received.size(), 1u);
+    EXPECT_EQ (target->received.front().getProperty ("label").toString(), awkward);
+    EXPECT_EQ (target->received.front().getChildWithName ("child").getProperty ("n").toString(), "1.5");
+}
+
 TEST_F (ConfigurationTargetTest, PresetsOfAnotherKindStillLoadWithOneErrorEach)
 {
     const TestLogService log (temp.getRoot().getChildFile ("log"));
@@ -169,6 +189,7 @@ TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
         { "without declaration",      "<state a=\"1\"><x b='2'/></state>",                             true },
         { "escapes and comments",     "<!-- c --><state a=\"&lt;&amp;&quot;&#13;&#x0A;\">t&gt;</state>", true },
         { "nesting at the limit",     deep,                                                            true },
+        { "control characters as written", "<state a=\"&#1;&#x1F;&#65535;\"/>",                     true },
         { "nesting beyond the limit", tooDeep,                                                         false },
         { "empty",                    "",                                                              false },
         { "plain text",               "not a preset",                                                  false },
