@@ -326,10 +326,14 @@ juce::Result LibraryDiskOperations::replaceWithText (const juce::File& target, c
 
     // A replaced file keeps its permissions; a new one gets the usual ones.
     mode_t mode = 0666;
+    bool keepMode = false;
     struct stat existing {};
 
     if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
+    {
         mode = existing.st_mode & 07777;
+        keepMode = true;
+    }
 
     juce::File temp;
     int fd = -1;
@@ -346,7 +350,8 @@ juce::Result LibraryDiskOperations::replaceWithText (const juce::File& target, c
     if (fd < 0)
         return juce::Result::fail ("no temporary name");
 
-    if (existing.st_mode != 0)
+    // The creation mode went through the umask; a replaced file keeps its own.
+    if (keepMode)
         ::fchmod (fd, mode);
 
     const auto expected = (off_t) bytes.getDataSize();

@@ -314,7 +314,13 @@ TEST_F (LibraryDiskFileTest, SaveTextWritesUtf8WithCrLfAndLeavesNoTemporaryFile)
         EXPECT_EQ (readBytes (fileAt (c.name)), c.bytes) << c.name;
     }
 
-    // A replaced file keeps its permissions.
+    // A new file gets the usual permissions, a replaced one keeps its own.
+    const auto mask = ::umask (0);
+    ::umask (mask);
+    struct stat fresh {};
+    ::stat (fileAt ("utf8.preset").getFullPathName().toRawUTF8(), &fresh);
+    EXPECT_EQ (fresh.st_mode & 0777, 0666u & ~mask);
+
     ::chmod (fileAt ("new.preset").getFullPathName().toRawUTF8(), 0640);
     EXPECT_TRUE (at ("new.preset")->saveText ("again").wasOk());
     struct stat info {};
