@@ -9,6 +9,7 @@ build_packages=(
     juce-modules-source
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+    libcurl4-openssl-dev
 )
 
 test_packages=(

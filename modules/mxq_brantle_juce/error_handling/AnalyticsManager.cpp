@@ -32,6 +32,40 @@ namespace
         }
     }
 
+    // JUCE opens libcurl only when the first request is made, and dereferences
+    // a null table if it cannot: find out first, and send nothing without it.
+    bool canMakeRequests()
+    {
+       #if JUCE_LINUX && JUCE_USE_CURL && JUCE_LOAD_CURL_SYMBOLS_LAZILY
+        static const bool available = []
+        {
+            for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
+            {
+                juce::DynamicLibrary library;
+
+                if (! library.open (name))
+                    continue;
+
+                for (auto* symbol : { "curl_easy_init", "curl_easy_setopt", "curl_easy_cleanup", "curl_easy_getinfo",
+                                      "curl_multi_add_handle", "curl_multi_cleanup", "curl_multi_fdset",
+                                      "curl_multi_info_read", "curl_multi_init", "curl_multi_perform",
+                                      "curl_multi_remove_handle", "curl_multi_timeout", "curl_slist_append",
+                                      "curl_slist_free_all", "curl_version_info" })
+                    if (library.getFunction (symbol) == nullptr)
+                        return false;
+
+                return true;
+            }
+
+            return false;
+        }();
+
+        return available;
+       #else
+        return true;
+       #endif
+    }
+
     void showCrashNoticeBox (const juce::String& text)
     {
         juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Sorry", text);
@@ -47,7 +81,10 @@ AnalyticsManager::AnalyticsManager (Settings settingsToUse)
       backupLogFile (folder.getChildFile (backupLogFileName))
 {
     if (isAllowedEndpoint (settings.endpoint))
-        uploadAddress = juce::URL (settings.endpoint);
+    {
+        if (canMakeRequests())
+            uploadAddress = juce::URL (settings.endpoint);
+    }
     else
         jassert (settings.endpoint.isEmpty()); // only https (or http to 127.0.0.1) is ever used
 
@@ -368,7 +405,12 @@ bool AnalyticsManager::uploadFile (const juce::File& file, const juce::String& f
             reply.write (buffer, (size_t) numRead);
         }
 
-        accepted = reply.toString().contains ("Status=Ok");
+        // Look for the bytes themselves: the reply is not ours, and need not
+        // be valid text.
+        static constexpr char token[] = "Status=Ok";
+        const auto* begin = static_cast<const char*> (reply.getData());
+        const auto* end = begin + reply.getDataSize();
+        accepted = std::search (begin, end, token, token + sizeof (token) - 1) != end;
     }
 
     const juce::ScopedLock sl (streamLock);
