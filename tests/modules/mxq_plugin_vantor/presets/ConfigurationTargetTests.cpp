@@ -132,7 +132,7 @@ TEST_F (ConfigurationTargetTest, AnyTextInTheStateSurvivesASaveAndALoad)
 
 TEST_F (ConfigurationTargetTest, PresetsOfAnotherKindStillLoadWithOneErrorEach)
 {
-    const TestLogService log (temp.getRoot().getChildFile ("log"));
+    ScopedLogService log;
 
     struct Case { const char* file; juce::String text; int errors; };
 
@@ -157,16 +157,15 @@ TEST_F (ConfigurationTargetTest, PresetsOfAnotherKindStillLoadWithOneErrorEach)
         EXPECT_FALSE (target->received.front().getChildWithName ("__ident").isValid());
 
         expectedErrors += c.errors;
-        const auto entries = log.waitForEntries (expectedErrors);
-        EXPECT_EQ (entries.size(), expectedErrors);
+        EXPECT_EQ (log.entries().size(), (size_t) expectedErrors);
     }
 
-    for (const auto& entry : log.getEntriesNow())
+    for (const auto& entry : log.entries())
     {
-        EXPECT_TRUE (entry.contains (";; criticality=ERROR;; ")) << entry;
-        EXPECT_TRUE (entry.endsWith (";; sourceFile=mxq_plugin_vantor/presets/configuration_target;; sourceLine=462"
-                                     ";; message=File does not appear to be the right kind of preset.  Will try and load anyway."))
-            << entry;
+        EXPECT_EQ (entry.criticality, "ERROR");
+        EXPECT_EQ (entry.sourceFile, "mxq_plugin_vantor/presets/configuration_target");
+        EXPECT_EQ (entry.sourceLine, 462);
+        EXPECT_EQ (entry.message, "File does not appear to be the right kind of preset.  Will try and load anyway.");
     }
 }
 
@@ -359,16 +358,17 @@ TEST_F (ConfigurationTargetTest, StoredStateComesBackUnderItsName)
     EXPECT_EQ (target->getStoredStateName(), "B");
 
     // A plug-in that cannot give its state is logged; the name stays.
-    const TestLogService log (temp.getRoot().getChildFile ("log"));
+    ScopedLogService log;
     target->getData = [] (juce::ValueTree&) { return juce::Result::fail ("no"); };
     target->storeState();
     EXPECT_EQ (target->getStoredStateName(), "B");
 
-    const auto entries = log.waitForEntries (1);
-    ASSERT_EQ (entries.size(), 1);
-    EXPECT_TRUE (entries[0].contains (";; criticality=ERROR;; ")) << entries[0];
-    EXPECT_TRUE (entries[0].endsWith (";; sourceFile=mxq_plugin_vantor/presets/configuration_target;; sourceLine=119;; message=error occurred"))
-        << entries[0];
+    const auto entries = log.entries();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].criticality, "ERROR");
+    EXPECT_EQ (entries[0].sourceFile, "mxq_plugin_vantor/presets/configuration_target");
+    EXPECT_EQ (entries[0].sourceLine, 119);
+    EXPECT_EQ (entries[0].message, "error occurred");
 }
 
 TEST_F (ConfigurationTargetTest, AlternatesAreChildrenOfTheAlternateChild)

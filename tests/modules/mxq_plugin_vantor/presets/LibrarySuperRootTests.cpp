@@ -183,17 +183,19 @@ TEST_F (LibrarySuperRootTest, TheOwnerBreaksTheCycleBetweenRootAndFolders)
 
 TEST_F (LibrarySuperRootTest, AskingTheRootForAnotherExtensionLogsAWarning)
 {
-    const TestLogService log (temp.getRoot().getChildFile ("log"));
+    ScopedLogService log;
 
     const auto copy = library->withExtension ("preset");
     dynamic_cast<LibrarySuperRoot&> (*copy).releaseTopLevelFolders();
 
-    const auto entries = log.waitForEntries (1);
-    ASSERT_EQ (entries.size(), 1);
-    EXPECT_TRUE (entries[0].contains (";; criticality=WARNING;; ")) << entries[0];
-    EXPECT_TRUE (entries[0].endsWith (";; sourceFile=mxq_plugin_vantor/presets/config_library_file;; sourceLine=529"
-                                      ";; message=A function (withExtension) was called unexpectedly.  "
-                                      "This isn't a problem but please report this error. ")) << entries[0];
+    const auto entries = log.entries();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].criticality, "WARNING");
+    EXPECT_EQ (entries[0].sourceFile, "mxq_plugin_vantor/presets/config_library_file");
+    EXPECT_EQ (entries[0].sourceLine, 529);
+    EXPECT_EQ (entries[0].message, "A function (withExtension) was called unexpectedly.  "
+                                   "This isn't a problem but please report this error. ");
+    EXPECT_TRUE (log.alerts().empty());
 }
 
 } // namespace

@@ -87,57 +87,6 @@ void TempLibraryFolder::makeWritableForAll (const juce::File& folder)
         ::chmod (child.getFullPathName().toRawUTF8(), 0777);
 }
 
-TestLogService::TestLogService (const juce::File& logFolder)
-    : folder (logFolder)
-{
-    AnalyticsManager::Settings settings;
-    settings.folder = folder;
-    settings.pluginName = "Zoli tests";
-    settings.uploadAtStart = false;
-    settings.rotationCheckIntervalMs = 3600 * 1000;
-    settings.alertPresenter = [] (const juce::String&, const juce::String&) {};
-    manager = std::make_unique<AnalyticsManager> (settings);
-}
-
-TestLogService::~TestLogService()
-{
-    manager.reset();
-}
-
-static juce::StringArray readLogEntries (const juce::File& folder)
-{
-    juce::StringArray entries;
-
-    for (auto* name : { AnalyticsManager::backupLogFileName, AnalyticsManager::logFileName })
-        for (const auto& line : juce::StringArray::fromLines (folder.getChildFile (name).loadFileAsString()))
-            if (line.contains ("criticality="))
-                entries.add (line);
-
-    return entries;
-}
-
-juce::StringArray TestLogService::waitForEntries (int count) const
-{
-    for (int i = 0; i < 1000; ++i)
-    {
-        manager->writeQueuedEntries();
-        const auto entries = readLogEntries (folder);
-
-        if (entries.size() >= count)
-            return entries;
-
-        juce::Thread::sleep (10);
-    }
-
-    return readLogEntries (folder);
-}
-
-juce::StringArray TestLogService::getEntriesNow() const
-{
-    manager->writeQueuedEntries();
-    return readLogEntries (folder);
-}
-
 std::string readBytes (const juce::File& file)
 {
     juce::MemoryBlock block;

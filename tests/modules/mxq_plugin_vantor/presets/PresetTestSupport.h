@@ -2,6 +2,8 @@
 
 #include <mxq_plugin_vantor/mxq_plugin_vantor.h>
 
+#include "ScopedLogService.h"
+
 #include <map>
 #include <string>
 
@@ -45,27 +47,6 @@ private:
     std::map<std::string, std::string> savedEnvironment;
 
     JUCE_DECLARE_NON_COPYABLE (TempLibraryFolder)
-};
-
-/** A real log service writing into a folder for as long as it exists; its
-    alerts are swallowed. */
-class TestLogService
-{
-public:
-    explicit TestLogService (const juce::File& folder);
-    ~TestLogService();
-
-    /** The log lines that hold entries, once at least count of them are
-        written (or after a generous time-out). */
-    juce::StringArray waitForEntries (int count) const;
-
-    /** Gives the writer a chance to write anything queued, then returns the
-        entries as waitForEntries does. */
-    juce::StringArray getEntriesNow() const;
-
-private:
-    juce::File folder;
-    std::unique_ptr<AnalyticsManager> manager;
 };
 
 /** Reads a whole file's bytes as a string (no conversion). */
