@@ -1,6 +1,17 @@
 #include "mxq_plugin_vantor.h"
 
 // presets
+#include "presets/LibraryFile.cpp"
+#include "presets/LibraryDiskOperations.cpp"
+#include "presets/FreedesktopTrash.cpp"
+#include "presets/LibraryDiskFile.cpp"
+#include "presets/ReadOnlyLibraryFile.cpp"
+#include "presets/LibrarySuperRoot.cpp"
+#include "presets/SettingsFolders.cpp"
+#include "presets/PresetMetadata.cpp"
+#include "presets/PresetTextCheck.cpp"
+#include "presets/ConfigurationTarget.cpp"
+#include "presets/ConfigurationTargetNavigation.cpp"
 
 // ui
 

@@ -20,6 +20,16 @@
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
 // presets
+#include "presets/LibraryFile.h"
+#include "presets/LibraryDiskOperations.h"
+#include "presets/FreedesktopTrash.h"
+#include "presets/LibraryDiskFile.h"
+#include "presets/ReadOnlyLibraryFile.h"
+#include "presets/LibrarySuperRoot.h"
+#include "presets/SettingsFolders.h"
+#include "presets/PresetMetadata.h"
+#include "presets/PresetTextCheck.h"
+#include "presets/ConfigurationTarget.h"
 
 // ui
 

@@ -1,0 +1,446 @@
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <cstdio>
+ #include <cstdlib>
+ #include <cstring>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+namespace mxq
+{
+
+namespace LibraryDiskOperationsHelpers
+{
+    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
+    // no sequence cut off at the end. JUCE's string code reads past the end of
+    // a buffer that stops inside a sequence.
+    static bool isStrictUtf8 (const juce::uint8* data, size_t size)
+    {
+        size_t i = 0;
+
+        while (i < size)
+        {
+            const auto lead = data[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            int extra = 0;
+            juce::uint32 value = 0, minimum = 0;
+
+            if ((lead & 0xe0) == 0xc0)      { extra = 1; value = lead & 0x1fu; minimum = 0x80; }
+            else if ((lead & 0xf0) == 0xe0) { extra = 2; value = lead & 0x0fu; minimum = 0x800; }
+            else if ((lead & 0xf8) == 0xf0) { extra = 3; value = lead & 0x07u; minimum = 0x10000; }
+            else return false;
+
+            if (size - i <= (size_t) extra)
+                return false;
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                const auto next = data[i + (size_t) k];
+
+                if ((next & 0xc0) != 0x80)
+                    return false;
+
+                value = (value << 6) | (next & 0x3fu);
+            }
+
+            if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+                return false;
+
+            i += (size_t) extra + 1;
+        }
+
+        return true;
+    }
+
+   #if ! JUCE_WINDOWS
+    static juce::Result failWithErrno (int error)
+    {
+        return juce::Result::fail (juce::String (std::strerror (error)));
+    }
+
+    static void syncFolder (const juce::File& folder)
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd >= 0)
+        {
+            ::fsync (fd);
+            ::close (fd);
+        }
+    }
+
+    static bool writeAll (int fd, const void* data, size_t size)
+    {
+        auto* bytes = static_cast<const char*> (data);
+
+        while (size > 0)
+        {
+            const auto written = ::write (fd, bytes, size);
+
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return false;
+            }
+
+            if (written == 0)
+            {
+                errno = ENOSPC;
+                return false;
+            }
+
+            bytes += written;
+            size -= (size_t) written;
+        }
+
+        return true;
+    }
+   #endif
+}
+
+juce::String LibraryDiskOperations::getRealPath (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return {};
+
+   #if JUCE_WINDOWS
+    return path;
+   #else
+    if (char* resolved = ::realpath (path.toRawUTF8(), nullptr))
+    {
+        const auto result = juce::String::fromUTF8 (resolved);
+        std::free (resolved);
+        return result;
+    }
+
+    const auto parentFolder = file.getParentDirectory();
+
+    if (parentFolder == file)
+        return path;
+
+    const auto name = file.getFileName();
+    const auto parentPath = getRealPath (parentFolder);
+
+    if (name == "..")
+        return juce::File (parentPath).getParentDirectory().getFullPathName();
+
+    if (name.isEmpty() || name == ".")
+        return parentPath;
+
+    // Joined as text: getChildFile would read a name such as "~x" as a path
+    // of its own.
+    return parentPath.endsWithChar ('/') ? parentPath + name
+                                         : parentPath + "/" + name;
+   #endif
+}
+
+juce::File LibraryDiskOperations::getChildByName (const juce::File& folder, const juce::String& name)
+{
+    const auto folderPath = folder.getFullPathName();
+    return juce::File (folderPath.endsWithChar (juce::File::getSeparatorChar())
+                           ? folderPath + name
+                           : folderPath + juce::File::getSeparatorString() + name);
+}
+
+juce::String LibraryDiskOperations::getNormalisedPath (const juce::File& file)
+{
+    const auto separator = juce::File::getSeparatorString();
+    juce::StringArray parts;
+    parts.addTokens (file.getFullPathName(), separator, {});
+
+    juce::StringArray kept;
+
+    for (int i = 1; i < parts.size(); ++i)
+    {
+        const auto& part = parts[i];
+
+        if (part.isEmpty() || part == ".")
+            continue;
+
+        if (part == "..")
+        {
+            if (! kept.isEmpty())
+                kept.remove (kept.size() - 1);
+
+            continue;
+        }
+
+        kept.add (part);
+    }
+
+    return parts[0] + separator + kept.joinIntoString (separator);
+}
+
+bool LibraryDiskOperations::isStrictlyBelow (const juce::File& file, const juce::File& folder)
+{
+    const auto filePath = getNormalisedPath (file);
+    auto folderPath = getNormalisedPath (folder);
+
+    if (! folderPath.endsWith (juce::File::getSeparatorString()))
+        folderPath += juce::File::getSeparatorString();
+
+    return filePath.length() > folderPath.length() && filePath.startsWith (folderPath);
+}
+
+bool LibraryDiskOperations::isSameOrBelow (const juce::File& file, const juce::File& folder)
+{
+    const auto filePath = getRealPath (file);
+    const auto folderPath = getRealPath (folder);
+
+    if (filePath.isEmpty() || folderPath.isEmpty())
+        return false;
+
+    if (filePath == folderPath)
+        return true;
+
+    const auto prefix = folderPath.endsWithChar (juce::File::getSeparatorChar())
+                            ? folderPath
+                            : folderPath + juce::File::getSeparatorString();
+    return filePath.startsWith (prefix);
+}
+
+bool LibraryDiskOperations::areSameExistingFile (const juce::File& first, const juce::File& second)
+{
+    if (! first.exists() || ! second.exists())
+        return false;
+
+   #if ! JUCE_WINDOWS
+    struct stat a {}, b {};
+
+    if (::stat (first.getFullPathName().toRawUTF8(), &a) == 0
+         && ::stat (second.getFullPathName().toRawUTF8(), &b) == 0
+         && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+   #endif
+
+    return getRealPath (first) == getRealPath (second);
+}
+
+juce::Result LibraryDiskOperations::readText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
+{
+    const auto unreadable = juce::Result::fail ("Could not read the file.");
+
+    if (file.isDirectory())
+        return unreadable;
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return unreadable;
+
+    if (in.getTotalLength() > maxBytes)
+        return juce::Result::fail ("The file is too large to open.");
+
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
+
+    if (in.getStatus().failed())
+        return unreadable;
+
+    // The file may have grown since its length was asked for.
+    if ((juce::int64) bytes.getSize() > maxBytes)
+        return juce::Result::fail ("The file is too large to open.");
+
+    return decodeText (bytes.getData(), bytes.getSize(), text);
+}
+
+bool LibraryDiskOperations::isValidUtf8 (const void* data, size_t size)
+{
+    return LibraryDiskOperationsHelpers::isStrictUtf8 (static_cast<const juce::uint8*> (data), size);
+}
+
+juce::Result LibraryDiskOperations::decodeText (const void* bytes, size_t size, juce::String& text)
+{
+    auto* data = static_cast<const juce::uint8*> (bytes);
+
+    if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    if (size > 0 && (std::memchr (data, 0, size) != nullptr || ! LibraryDiskOperationsHelpers::isStrictUtf8 (data, size)))
+        return juce::Result::fail ("The file does not hold valid UTF-8 text.");
+
+    text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    return juce::Result::ok();
+}
+
+juce::File LibraryDiskOperations::createHiddenSibling (const juce::File& target, bool asFolder)
+{
+    juce::Random random;
+
+    for (;;)
+    {
+        const auto name = "." + target.getFileName() + ".tmp"
+                            + juce::String::toHexString (random.nextInt64()).substring (0, 8);
+        const auto candidate = target.getSiblingFile (name);
+
+        if (! candidate.exists() && ! candidate.isSymbolicLink())
+        {
+            if (! asFolder)
+                return candidate;
+
+           #if JUCE_WINDOWS
+            if (candidate.createDirectory())
+                return candidate;
+           #else
+            if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0700) == 0)
+                return candidate;
+
+            if (errno != EEXIST)
+                return {};
+           #endif
+        }
+    }
+}
+
+juce::Result LibraryDiskOperations::replaceWithText (const juce::File& target, const juce::String& text)
+{
+    juce::MemoryOutputStream bytes;
+    bytes.writeText (text, false, false, "\r\n");
+
+   #if JUCE_WINDOWS
+    const juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+
+    if (! temp.getFile().replaceWithData (bytes.getData(), bytes.getDataSize())
+         || temp.getFile().getSize() != (juce::int64) bytes.getDataSize()
+         || ! temp.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("write failed");
+
+    return juce::Result::ok();
+   #else
+    using namespace LibraryDiskOperationsHelpers;
+
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    mode_t mode = 0666;
+    bool keepMode = false;
+    struct stat existing {};
+
+    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
+    {
+        mode = existing.st_mode & 07777;
+        keepMode = true;
+    }
+
+    juce::File temp;
+    int fd = -1;
+
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temp = createHiddenSibling (target, false);
+        fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+
+        if (fd < 0 && errno != EEXIST)
+            return failWithErrno (errno);
+    }
+
+    if (fd < 0)
+        return juce::Result::fail ("no temporary name");
+
+    // The creation mode went through the umask; a replaced file keeps its own.
+    if (keepMode)
+        ::fchmod (fd, mode);
+
+    const auto expected = (off_t) bytes.getDataSize();
+    struct stat written {};
+    int error = 0;
+
+    if (! writeAll (fd, bytes.getData(), bytes.getDataSize()))
+        error = errno;
+    else if (::fsync (fd) != 0 || ::fstat (fd, &written) != 0)
+        error = errno;
+    else if (written.st_size != expected)
+        error = EIO;
+
+    if (::close (fd) != 0 && error == 0)
+        error = errno;
+
+    if (error == 0 && ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        error = errno;
+
+    if (error != 0)
+    {
+        ::unlink (temp.getFullPathName().toRawUTF8());
+        return failWithErrno (error);
+    }
+
+    syncFolder (target.getParentDirectory());
+    return juce::Result::ok();
+   #endif
+}
+
+juce::Result LibraryDiskOperations::moveReplacing (const juce::File& source, const juce::File& destination)
+{
+   #if JUCE_WINDOWS
+    return source.moveFileTo (destination) ? juce::Result::ok() : juce::Result::fail ("move failed");
+   #else
+    using namespace LibraryDiskOperationsHelpers;
+
+    const auto sourcePath = source.getFullPathName();
+    const auto destinationPath = destination.getFullPathName();
+
+    if (::rename (sourcePath.toRawUTF8(), destinationPath.toRawUTF8()) == 0)
+    {
+        syncFolder (destination.getParentDirectory());
+        return juce::Result::ok();
+    }
+
+    if (errno != EXDEV)
+        return failWithErrno (errno);
+
+    // Another file system: copy beside the destination, put the copy in place
+    // in one rename, and only then remove the original.
+    struct stat info {};
+
+    if (::lstat (sourcePath.toRawUTF8(), &info) != 0)
+        return failWithErrno (errno);
+
+    const bool isFolder = S_ISDIR (info.st_mode);
+
+    if (! isFolder && ! S_ISREG (info.st_mode))
+        return failWithErrno (EXDEV);
+
+    const auto temp = createHiddenSibling (destination, isFolder);
+
+    if (temp == juce::File())
+        return failWithErrno (errno);
+
+    const bool copied = isFolder ? source.copyDirectoryTo (temp)
+                                 : (source.copyFileTo (temp) && temp.getSize() == (juce::int64) info.st_size);
+
+    if (! copied)
+    {
+        temp.deleteRecursively();
+        return juce::Result::fail ("copy failed");
+    }
+
+    if (::rename (temp.getFullPathName().toRawUTF8(), destinationPath.toRawUTF8()) != 0)
+    {
+        const int error = errno;
+        temp.deleteRecursively();
+        return failWithErrno (error);
+    }
+
+    syncFolder (destination.getParentDirectory());
+
+    if (! (isFolder ? source.deleteRecursively() : source.deleteFile()))
+        return juce::Result::fail ("the original could not be removed");
+
+    return juce::Result::ok();
+   #endif
+}
+
+} // namespace mxq
