@@ -14,6 +14,7 @@
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -84,6 +85,18 @@ inline std::vector<WrittenLogEntry> readLogEntries (const juce::File& logFile)
     return entries;
 }
 
+/** A new, empty folder under the temporary directory. Test programs run in
+    parallel, so the name carries the process id and a fresh UUID, and the
+    folder is created at once.
+*/
+inline juce::File makeUniqueLogTestFolder()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("zoli-log-test-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString());
+    folder.createDirectory();
+    return folder;
+}
+
 inline void deliverPendingMessages()
 {
     for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
@@ -99,8 +112,7 @@ public:
         presenter are always the service's own.
     */
     explicit ScopedLogService (mxq::AnalyticsManager::Settings settings = defaultSettings())
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zoli-log-test", {}, false))
+        : folder (makeUniqueLogTestFolder())
     {
         settings.folder = folder;
         settings.alertPresenter = [collected = collectedAlerts] (const juce::String& title, const juce::String& text)

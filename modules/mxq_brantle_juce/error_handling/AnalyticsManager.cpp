@@ -233,11 +233,6 @@ void AnalyticsManager::showCrashNoticeIfNeeded()
         postAlert (settings.alertPresenter, "Sorry", getCrashNoticeText(), &showCrashNoticeBox);
 }
 
-void AnalyticsManager::presentAlert (const juce::String& title, const juce::String& text) const
-{
-    postAlert (settings.alertPresenter, title, text, &showErrorAlert);
-}
-
 //==============================================================================
 void AnalyticsManager::enqueueEntry (const LogEntry& entry)
 {

@@ -122,7 +122,6 @@ public:
 
 private:
     bool uploadFile (const juce::File& file, const juce::String& fieldName);
-    void presentAlert (const juce::String& title, const juce::String& text) const;
     void showCrashNoticeIfNeeded();
     void cancelUpload();
 

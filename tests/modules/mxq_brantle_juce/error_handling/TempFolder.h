@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mxq_brantle_juce/mxq_brantle_juce.h>
+#include "ScopedLogService.h"
 
 namespace mxq::test::logtest
 {
@@ -8,12 +8,7 @@ namespace mxq::test::logtest
 /** A fresh folder under the temporary directory, deleted with its contents. */
 struct TempFolder
 {
-    TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zoli-log-test", {}, false))
-    {
-        folder.createDirectory();
-    }
+    TempFolder() : folder (makeUniqueLogTestFolder()) {}
 
     ~TempFolder() { folder.deleteRecursively(); }
 
