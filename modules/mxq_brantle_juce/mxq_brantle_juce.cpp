@@ -46,6 +46,10 @@
 // credentials
 
 // dialogs
+#include "dialogs/GenericDialogText.cpp"
+#include "dialogs/GenericDialog.cpp"
+#include "dialogs/StandardDialogs.cpp"
+#include "dialogs/BasicWindowHolder.cpp"
 
 // Data view
 // data_view

@@ -64,6 +64,10 @@
 // credentials
 
 // dialogs
+#include "dialogs/GenericDialogText.h"
+#include "dialogs/GenericDialog.h"
+#include "dialogs/StandardDialogs.h"
+#include "dialogs/BasicWindowHolder.h"
 
 // Data view
 // data_view
