@@ -14,4 +14,6 @@
 #include "presets/ConfigurationTargetNavigation.cpp"
 
 // ui
+#include "ui/DesktopOpener.cpp"
+#include "ui/ButtonWithSmallArrow.cpp"
 

@@ -32,4 +32,6 @@
 #include "presets/ConfigurationTarget.h"
 
 // ui
+#include "ui/DesktopOpener.h"
+#include "ui/ButtonWithSmallArrow.h"
 
