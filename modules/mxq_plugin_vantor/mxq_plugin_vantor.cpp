@@ -16,4 +16,7 @@
 // ui
 #include "ui/DesktopOpener.cpp"
 #include "ui/ButtonWithSmallArrow.cpp"
+#include "ui/ConfigurationManagerView.cpp"
+#include "ui/PresetFileOperations.cpp"
+#include "ui/PresetManagerTree.cpp"
 

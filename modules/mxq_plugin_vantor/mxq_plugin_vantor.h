@@ -34,4 +34,8 @@
 // ui
 #include "ui/DesktopOpener.h"
 #include "ui/ButtonWithSmallArrow.h"
+#include "ui/ConfigurationManagerView.h"
+#include "ui/PresetManagerPimpl.h"
+#include "ui/PresetFileOperations.h"
+#include "ui/PresetManagerTree.h"
 
