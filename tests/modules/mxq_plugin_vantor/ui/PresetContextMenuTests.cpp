@@ -51,7 +51,7 @@ struct MenuCase
 {
     const char* name;
     bool readOnly, topLevel;
-    juce::StringArray expected;
+    std::vector<std::string> expected;
 };
 
 void PrintTo (const MenuCase& c, std::ostream* os) { *os << c.name; }
@@ -63,7 +63,12 @@ TEST_P (ContextMenuItems, AreEnabledByTheEntrysReadOnlyAndTopLevelState)
     const auto& c = GetParam();
     LibraryFile::Ptr entry (new StubEntry (c.readOnly, c.topLevel));
 
-    EXPECT_EQ (describe (ManagerPimpl::LibraryFileOperations::buildContextMenu (entry)), c.expected);
+    juce::StringArray expected;
+
+    for (const auto& item : c.expected)
+        expected.add (item);
+
+    EXPECT_EQ (describe (ManagerPimpl::LibraryFileOperations::buildContextMenu (entry)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Entries, ContextMenuItems, ::testing::Values (
@@ -187,8 +192,8 @@ TEST_F (PresetContextMenu, RenameGivesAFolderExactlyTheNewName)
 struct RefusedRename
 {
     const char* name;
-    juce::String typed;
-    juce::String error;
+    const char* typed;
+    const char* error;
 };
 
 void PrintTo (const RefusedRename& c, std::ostream* os) { *os << c.name; }
@@ -203,10 +208,10 @@ TEST_P (PresetRenameRefused, KeepsBothFilesAndSaysWhy)
     rightClickRow (0);
     choose (ManagerPimpl::LibraryFileOperations::renameItem);
     ASSERT_NE (shownDialog(), nullptr);
-    shownDialog()->getTextEditor()->setText (c.typed, false);
+    shownDialog()->getTextEditor()->setText (juce::String (c.typed), false);
     ASSERT_TRUE (answer ("Ok"));
 
-    EXPECT_EQ (errors, juce::StringArray (c.error));
+    EXPECT_EQ (errors, juce::StringArray (juce::String (c.error)));
     EXPECT_TRUE (fileAt ("A.preset").existsAsFile());
     EXPECT_EQ (readBytes (fileAt ("B.preset")), before);
     EXPECT_EQ (listedNames(), (juce::StringArray { "A.preset", "B.preset" }));

@@ -4,6 +4,8 @@
 
 #include <MessagePump.h>
 
+#include <sys/stat.h>
+
 namespace mxq::test
 {
 
