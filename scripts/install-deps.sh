@@ -14,7 +14,7 @@ build_packages=(
 
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth imagemagick x11-utils
+    xvfb xauth imagemagick x11-utils xdotool
     lilv-utils ardour
     lsp-plugins-lv2 x42-plugins
     valgrind

@@ -64,7 +64,9 @@ public:
     {
         manager = std::make_unique<ConfigurationManagerView> (*target, proxy);
         manager->setDesktopOpener (opener);
-        manager->setMenuPresenter ([this] (const juce::PopupMenu& menu, std::function<void (int)> onChoice)
+
+        if (catchMenus)
+            manager->setMenuPresenter ([this] (const juce::PopupMenu& menu, std::function<void (int)> onChoice)
         {
             shownMenus.push_back (menu);
             pendingChoice = std::move (onChoice);
@@ -169,6 +171,9 @@ public:
     std::unique_ptr<ConfigurationManagerView> manager;
     std::vector<juce::PopupMenu> shownMenus;
     std::function<void (int)> pendingChoice;
+
+    /** Off: menus are shown for real. */
+    bool catchMenus = true;
 };
 
 } // namespace mxq::test
