@@ -20,6 +20,9 @@ public:
         write ("Sub/Deep/D.preset", presetText (0.4f, "zoli-test", "D"));
         makeFolder ("Empty");
     }
+
+    /** Operations destroyed so far; outlives the manager. */
+    juce::StringArray gone;
 };
 
 TEST_F (PresetManagerView, ShowsTheFirstTopLevelFolderSelectedWithItsPresets)
@@ -260,7 +263,6 @@ struct MarkedOperation : public ManagerPimpl::FileOperation
 
 TEST_F (PresetManagerView, AddOperationDestroysFinishedOperationsAndKeepsWaitingOnesInOrder)
 {
-    juce::StringArray gone;
     list().addOperation (new MarkedOperation (list(), false, gone, "waiting 1"));
     list().addOperation (new MarkedOperation (list(), true, gone, "done 1"));
     EXPECT_EQ (gone, juce::StringArray());
@@ -280,13 +282,15 @@ TEST_F (PresetManagerView, AddOperationDestroysFinishedOperationsAndKeepsWaiting
 
 TEST_F (PresetManagerView, AddOperationWhenAllAreFinishedLeavesOnlyTheNewOne)
 {
-    juce::StringArray gone;
     list().addOperation (new MarkedOperation (list(), true, gone, "a"));
     list().addOperation (new MarkedOperation (list(), true, gone, "b"));
     list().addOperation (new MarkedOperation (list(), false, gone, "c"));
 
     ASSERT_EQ (list().pendingOperations.size(), 1);
     EXPECT_EQ (static_cast<MarkedOperation*> (list().pendingOperations[0])->label, "c");
+
+    manager.reset();
+    EXPECT_EQ (gone, (juce::StringArray { "a", "b", "c" }));
 }
 
 TEST_F (PresetManagerView, DestroyingTheManagerWithADialogOpenRemovesTheDialogUnanswered)
