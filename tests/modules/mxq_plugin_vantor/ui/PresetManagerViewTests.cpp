@@ -306,3 +306,64 @@ TEST_F (PresetManagerView, DestroyingTheManagerWithADialogOpenRemovesTheDialogUn
 }
 
 } // namespace
+
+namespace
+{
+
+juce::Image paintRow (ManagerPimpl::LibraryFileListItem& row)
+{
+    juce::Image image (juce::Image::ARGB, row.getWidth(), row.getHeight(), true);
+    juce::Graphics g (image);
+    row.paint (g);
+    return image;
+}
+
+TEST_F (PresetManagerView, ARowDrawsAGradientWhenSelectedADimmerCircleForAFolderAndTheName)
+{
+    ManagerPimpl::LibraryFileListItem row (list());
+    row.setSize (195, 16);
+
+    row.file = at ("A.preset");
+    auto image = paintRow (row);
+    EXPECT_EQ (image.getPixelAt (8, 8).getARGB(), 0xffffffffu) << "a file's circle";
+    EXPECT_EQ (image.getPixelAt (2, 1).getAlpha(), 0) << "unselected rows have no background";
+
+    int namePixels = 0;
+
+    for (int x = 16; x < 195; ++x)
+        for (int y = 0; y < 16; ++y)
+            namePixels += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+    EXPECT_GT (namePixels, 0) << "the name starts one row height in";
+
+    row.file = at ("Sub");
+    row.selected = true;
+    image = paintRow (row);
+    EXPECT_EQ (image.getPixelAt (8, 8).getARGB(), Palette::textBright.withMultipliedBrightness (0.7f).getARGB())
+        << "a folder's circle";
+
+    const auto top = image.getPixelAt (2, 0), bottom = image.getPixelAt (2, 15);
+    EXPECT_NEAR (top.getRed(), Palette::selection.getRed(), 3);
+    EXPECT_NEAR (bottom.getRed(), Palette::selection.withMultipliedBrightness (0.8f).getRed(), 3);
+}
+
+TEST_F (PresetManagerView, TheManagerIsTheDragContainerOfItsListAndTree)
+{
+    EXPECT_EQ (juce::DragAndDropContainer::findParentDragContainerFor (&list().listBox),
+               static_cast<juce::DragAndDropContainer*> (manager.get()));
+    EXPECT_EQ (juce::DragAndDropContainer::findParentDragContainerFor (&tree()),
+               static_cast<juce::DragAndDropContainer*> (manager.get()));
+    EXPECT_EQ (treeItem ("Sub")->getDragSourceDescription().toString(), "FileItem");
+}
+
+TEST_F (PresetManagerView, ADropWhoseManagerWentBeforeItsTurnDoesNothing)
+{
+    const auto outside = temp.write ("outside/E.preset", "x");
+    treeItem ("Sub")->filesDropped ({ outside.getFullPathName() }, 0);
+    manager.reset();
+    zoli_test::dispatchPendingMessages();
+
+    EXPECT_FALSE (fileAt ("Sub/E.preset").exists());
+}
+
+} // namespace
