@@ -16,7 +16,7 @@ build_packages=(
 
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth imagemagick x11-utils libxtst6
+    xvfb xauth imagemagick x11-utils libxtst6 xdotool
     lilv-utils ardour
     lsp-plugins-lv2 x42-plugins
     valgrind

@@ -14,4 +14,9 @@
 #include "presets/ConfigurationTargetNavigation.cpp"
 
 // ui
+#include "ui/DesktopOpener.cpp"
+#include "ui/ButtonWithSmallArrow.cpp"
+#include "ui/ConfigurationManagerView.cpp"
+#include "ui/PresetFileOperations.cpp"
+#include "ui/PresetManagerTree.cpp"
 

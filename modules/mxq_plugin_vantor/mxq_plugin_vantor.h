@@ -32,4 +32,10 @@
 #include "presets/ConfigurationTarget.h"
 
 // ui
+#include "ui/DesktopOpener.h"
+#include "ui/ButtonWithSmallArrow.h"
+#include "ui/ConfigurationManagerView.h"
+#include "ui/PresetManagerPimpl.h"
+#include "ui/PresetFileOperations.h"
+#include "ui/PresetManagerTree.h"
 

@@ -18,9 +18,21 @@ static const char* const redirectedVariables[] = { "HOME", "XDG_CONFIG_HOME", "X
 
 TempLibraryFolder::TempLibraryFolder()
 {
-    root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("zoli-presets-test", {}, false);
-    root.createDirectory();
+    // Test programs run side by side: a name that merely did not exist a
+    // moment ago may be another's by now, so the folder is claimed with
+    // mkdir, which fails for a folder that exists.
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::Random random;
+
+    for (;;)
+    {
+        root = temp.getChildFile ("zoli-presets-test-" + juce::String (::getpid()) + "-"
+                                  + juce::String::toHexString (random.nextInt64()));
+
+        if (::mkdir (root.getFullPathName().toRawUTF8(), 0755) == 0)
+            break;
+    }
+
     ::chmod (root.getFullPathName().toRawUTF8(), 0755);
 
     getConfigHome().createDirectory();
