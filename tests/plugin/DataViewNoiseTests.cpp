@@ -265,22 +265,4 @@ TEST (OnScreenDataViewNoise, DraggedWithTheRealPointerSelectsASpan)
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
-// Without a display, the OnScreen test runs again under a virtual one.
-TEST (DataViewNoiseDisplay, WindowTestsPassUnderAVirtualDisplay)
-{
-    if (mxq::test::haveDisplay())
-        GTEST_SKIP() << "a display is set: the OnScreen tests ran directly";
-
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { ZOLI_WITH_XVFB, "1280x1024x24", self, "--gtest_filter=*OnScreen*" }));
-
-    const auto output = child.readAllProcessOutput();
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ]")) << output;
-    EXPECT_FALSE (output.contains ("[  SKIPPED ]")) << output;
-    EXPECT_FALSE (output.contains ("[  FAILED  ]")) << output;
-}
-
 } // namespace

@@ -129,13 +129,4 @@ TEST_F (OnScreenEditorDialog, ReturnAndEscapeInTheTextFieldAnswerOkAndCancel)
     EXPECT_TRUE (editor->isShowing());
 }
 
-// Without a display, runs the OnScreen tests above under a virtual one.
-TEST (EditorDialogDisplay, OnScreenTestsPassUnderAVirtualDisplay)
-{
-    if (zoli_test::haveDisplay())
-        GTEST_SKIP() << "a display is set: the OnScreen tests ran directly";
-
-    zoli_test::runOnScreenTestsUnderVirtualDisplay (ZOLI_TEST_SUPPORT_DIR "/with-xvfb.sh", "EditorDialogDisplay");
-}
-
 } // namespace

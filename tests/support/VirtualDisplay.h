@@ -32,26 +32,6 @@ inline bool haveDisplay()
     return display;
 }
 
-/** Runs this program's OnScreen tests again in a child process under a
-    virtual display of its own, and checks that they all ran and passed.
-    withXvfbScript is tests/support/with-xvfb.sh.
-*/
-inline void runOnScreenTestsUnderVirtualDisplay (const juce::String& withXvfbScript, const juce::String& excludedSuite)
-{
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "bash", withXvfbScript, "1280x1024x24", self,
-                                                  "--gtest_filter=*OnScreen*:-" + excludedSuite + ".*" }))
-        << "could not start " << withXvfbScript;
-
-    const auto output = child.readAllProcessOutput();
-    EXPECT_EQ ((int) child.getExitCode(), 0) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ]")) << output;
-    EXPECT_FALSE (output.contains ("[  SKIPPED ]")) << output;
-    EXPECT_FALSE (output.contains ("[  FAILED  ]")) << output;
-}
-
 } // namespace zoli_test
 
 #define ZOLI_SKIP_WITHOUT_DISPLAY()                                                   \

@@ -7,45 +7,10 @@ using namespace mxq;
 using namespace mxq::test;
 
 // Real clicks through the X server (xdotool) on the manager in a real
-// window; the display test below runs them under a virtual display.
+// window; CTest runs them under a virtual display.
 
 namespace
 {
-
-/** The source folder this test program was configured from, read from the
-    build folder's CMake cache above the program. */
-juce::File findSourceFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    for (; folder != folder.getParentDirectory(); folder = folder.getParentDirectory())
-    {
-        const auto cache = folder.getChildFile ("CMakeCache.txt");
-
-        if (cache.existsAsFile())
-        {
-            juce::StringArray lines;
-            cache.readLines (lines);
-
-            for (const auto& line : lines)
-                if (line.startsWith ("CMAKE_HOME_DIRECTORY:INTERNAL="))
-                    return juce::File (line.fromFirstOccurrenceOf ("=", false, false));
-        }
-    }
-
-    return {};
-}
-
-TEST (PresetManagerDisplay, OnScreenTestsPassUnderAVirtualDisplay)
-{
-    if (zoli_test::haveDisplay())
-        GTEST_SKIP() << "a display is set: the OnScreen tests ran directly";
-
-    const auto script = findSourceFolder().getChildFile ("tests/support/with-xvfb.sh");
-    ASSERT_TRUE (script.existsAsFile()) << script.getFullPathName();
-
-    zoli_test::runOnScreenTestsUnderVirtualDisplay (script.getFullPathName(), "PresetManagerDisplay");
-}
 
 //==============================================================================
 class OnScreenPresetManager : public PresetManagerTest
