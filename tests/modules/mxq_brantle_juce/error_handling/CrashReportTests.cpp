@@ -2,6 +2,7 @@
 
 #include "ScopedLogService.h"
 #include "TempFolder.h"
+#include "TestChildProcess.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -11,8 +12,8 @@ using mxq::AnalyticsManager;
 namespace
 {
 
-// The crash itself happens in a second run of this program, which runs only
-// the test below and finds its folder in this variable.
+// The crash itself happens in a second run of this program, which runs the
+// child entry below and finds its folder in this variable.
 constexpr const char* crashFolderVariable = "ZOLI_CRASH_REPORT_TEST_FOLDER";
 
 AnalyticsManager::Settings crashSettings (const juce::File& folder,
@@ -30,12 +31,12 @@ AnalyticsManager::Settings crashSettings (const juce::File& folder,
     return settings;
 }
 
-TEST (CrashReportChild, FaultsWithTheHandlerInstalled)
+MXQ_TEST_CHILD_ENTRY (faultWithTheCrashHandlerInstalled)
 {
     const auto* folder = std::getenv (crashFolderVariable);
 
     if (folder == nullptr)
-        GTEST_SKIP() << "runs only inside CrashReport.IsWrittenWhenTheProcessFaults";
+        return 2;
 
     auto settings = crashSettings (juce::File (juce::String::fromUTF8 (folder)));
     settings.installCrashHandler = true;
@@ -44,32 +45,25 @@ TEST (CrashReportChild, FaultsWithTheHandlerInstalled)
     volatile int* nowhere = nullptr;
     *nowhere = 1;
 
-    FAIL() << "still running after the fault";
+    std::puts ("still running after the fault");
+    return 1;
 }
 
 TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
 {
     mxq::test::logtest::TempFolder temp;
-    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-
-    ::setenv (crashFolderVariable, temp.folder.getFullPathName().toRawUTF8(), 1);
-    juce::ChildProcess child;
-    const auto started = child.start (juce::StringArray { program.getFullPathName(),
-                                                          "--gtest_filter=CrashReportChild.*" });
-    ::unsetenv (crashFolderVariable);
-    ASSERT_TRUE (started);
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (60000));
+    mxq::test::TestChild child ("faultWithTheCrashHandlerInstalled",
+                                { { crashFolderVariable, temp.folder.getFullPathName().toStdString() } });
+    ASSERT_TRUE (child.started());
+    EXPECT_NE (child.waitForExit (60000), 1) << "still running after the fault";
 
     const auto report = temp.folder.getChildFile (AnalyticsManager::crashReportFileName);
-    ASSERT_TRUE (report.existsAsFile()) << output;
+    ASSERT_TRUE (report.existsAsFile());
 
     const auto text = report.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("Version:9.8.7\n")) << text;
     EXPECT_FALSE (text.contains ("\r"));
     EXPECT_GT (juce::StringArray::fromLines (text.trim()).size(), 2); // the stack follows
-    EXPECT_FALSE (output.contains ("still running after the fault"));
 
     // The next start tells the user, once.
     auto alerts = std::make_shared<std::vector<juce::String>>();
