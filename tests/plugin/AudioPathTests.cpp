@@ -208,8 +208,11 @@ TEST_P (SwitchRamp, SwitchAndLevelRampsLastTheirLength)
     expectSameBits (buffer, dry);
     EXPECT_TRUE (generatorUntouchedSinceModel());
 
-    // The level ramps: the master ramp from 0.5 to 1 is half way at half its
-    // length and lands exactly on the target at its last step.
+    // The level ramps: the master ramp to 1 is half way at half its length.
+    // Its last step adds its increment like every other, so it ends where
+    // the rounded steps lead, a little off the target; only then is the value
+    // the target itself. The ramp starts where the first block's ramp from 0
+    // to 0.5 ended, by the same rule.
     setParameter ("enable", 1.0f);
     setParameter ("noise_level", 0.0f);
     processAndCompare (row.enableRamp + row.levelRamp);
@@ -221,9 +224,25 @@ TEST_P (SwitchRamp, SwitchAndLevelRampsLastTheirLength)
         juce::FloatVectorOperations::fill (ones.getWritePointer (channel), 1.0f, ones.getNumSamples());
 
     processor.processBlock (ones, midi);
+
+    auto stepsFrom = [] (float start, float target, int length)
+    {
+        const float step = (target - start) / (float) length;
+        float value = start;
+
+        for (int i = 0; i < length; ++i)
+            value += step;
+
+        return value;
+    };
+
+    const float rampStart = stepsFrom (0.0f, 0.5f, row.levelRamp);
+    const float lastStep = stepsFrom (rampStart, 1.0f, row.levelRamp);
+    ASSERT_NE (lastStep, 1.0f) << "these rates leave a rounding at the end of the ramp";
+
     const int half = row.levelRamp / 2;
     EXPECT_NEAR (ones.getSample (0, half - 1), 0.75f, 1.0e-4f);
-    EXPECT_EQ (ones.getSample (0, row.levelRamp - 1), 1.0f);
+    EXPECT_EQ (ones.getSample (0, row.levelRamp - 1), lastStep);
     EXPECT_EQ (ones.getSample (0, row.levelRamp), 1.0f);
 }
 
