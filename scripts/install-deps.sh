@@ -18,6 +18,7 @@ test_packages=(
     lsp-plugins-lv2 x42-plugins
     valgrind
     fonts-dejavu-core
+    clang lld libclang-rt-dev
 )
 
 packages=("${build_packages[@]}")

@@ -19,3 +19,12 @@ cmake --build build-tsan --parallel "$jobs" --target zoli_processor_tests
 # map its shadow memory on kernels that randomise more bits than Debian's.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_processor_tests --gtest_filter='Threads.*'
+
+# Every reader of outside bytes under libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, each for a fixed number of inputs (a build
+# folder of its own: everything in it is compiled by clang with the
+# sanitizers).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZOLI_BUILD_FUZZERS=ON -DZOLI_BUILD_TESTS=OFF
+cmake --build build-fuzz --parallel "$jobs" --target zoli_fuzzers
+ctest --test-dir build-fuzz -L fuzz --output-on-failure
