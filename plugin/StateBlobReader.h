@@ -24,7 +24,7 @@
 */
 namespace StateBlobReader
 {
-    /** Far above any state the plug-in writes (about 150 bytes). */
+    /** Far above any state the plug-in writes (under 200 bytes). */
     constexpr size_t maxBlobBytes = 64 * 1024;
 
     struct ParameterValue

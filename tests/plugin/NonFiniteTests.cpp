@@ -51,9 +51,9 @@ namespace
 TEST_P (NonFiniteDoor, LeavesEveryParameterAsItWas)
 {
     prepare (48000.0);
-    setParameter ("master", 0.3f);
-    setParameter ("noise_level", 1.4f);
-    setParameter ("enable", 1.0f);
+    setParameter (ParameterTable::master.id, 0.3f);
+    setParameter (ParameterTable::noiseLevel.id, 1.4f);
+    setParameter (ParameterTable::enable.id, 1.0f);
     processAndCompare (6000);
 
     for (const auto& definition : ParameterTable::all)
@@ -130,7 +130,7 @@ TEST_F (ProcessorFixture, ANonFiniteRawValueLeavesTheRampsOnTheirLastTargets)
 {
     prepare (48000.0);
     processAndCompare (8000);
-    const float master = raw ("master"), noiseLevel = raw ("noise_level"), enable = raw ("enable");
+    const float master = raw (ParameterTable::master.id), noiseLevel = raw (ParameterTable::noiseLevel.id), enable = raw (ParameterTable::enable.id);
 
     for (const auto& definition : ParameterTable::all)
         processor.parameters.getRawParameterValue (definition.id)->store (notANumber);
