@@ -30,8 +30,8 @@ ZoliAudioProcessorEditor::ZoliAudioProcessorEditor (ZoliAudioProcessor& p)
     footerImage = assets->bannerImage;
 
     auto& state = audioProcessor.parameters;
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, ParameterTable::master.id, masterKnob));
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, ParameterTable::noiseLevel.id, noiseKnob));
+    knobAttachments.add (new KnobAttachment (*state.getParameter (ParameterTable::master.id), masterKnob));
+    knobAttachments.add (new KnobAttachment (*state.getParameter (ParameterTable::noiseLevel.id), noiseKnob));
 
     setSize (defaultWidth, defaultHeight);
 }

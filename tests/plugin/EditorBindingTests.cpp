@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include <limits>
 #include <thread>
 
 using namespace editor_test;
@@ -191,4 +192,32 @@ TEST_F (EditorFixture, KnobsTakeTheParametersRangeAndSkew)
 
     // Skew 0.5: half way round the knob is a quarter of the range.
     EXPECT_NEAR (noise.proportionOfLengthToValue (0.5), 0.5, 1.0e-6);
+}
+
+// A host's value that is no number reaches the editor's controls as well as
+// the parameter, which keeps its value; the controls must show that value
+// and settle. (A slider set to NaN posts updates for ever.)
+TEST_F (EditorFixture, ControlsKeepShowingTheValueWhenAHostSendsNaN)
+{
+    openEditor();
+    setParameter (processor, ParameterTable::master.id, 0.25f);
+    setParameter (processor, ParameterTable::noiseLevel.id, 1.5f);
+    setParameter (processor, ParameterTable::enable.id, 1.0f);
+    pumpMessages();
+
+    for (const auto& definition : ParameterTable::all)
+        processor.parameters.getParameter (definition.id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    // Settles: a slider at NaN would keep the queue busy for ever.
+    int delivered = 0;
+
+    while (delivered < 1000 && juce::dispatchNextMessageOnSystemQueue (true))
+        ++delivered;
+
+    EXPECT_LT (delivered, 1000) << "the editor keeps posting messages";
+
+    EXPECT_NEAR (editor->getMasterKnob().getValue(), 0.25, 1.0e-6);
+    EXPECT_NEAR (editor->getNoiseKnob().getValue(), 1.5, 1.0e-6);
+    EXPECT_TRUE (editor->getEnableButton().getToggleState());
+    EXPECT_EQ (rawValue (processor, ParameterTable::enable.id), 1.0f);
 }
