@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoiseCoefficients.h"
+
 /** One channel's 1/f ("pink") noise: six leaky integrators of a white source,
     summed with a delayed seventh term, so the power falls 3 dB per octave.
 
@@ -18,16 +20,17 @@ struct NoiseGenerator
     {
         const double r = white;
 
-        b0 = 0.99886 * b0 + 0.0555179 * r;
-        b1 = 0.99332 * b1 + 0.0750759 * r;
-        b2 = 0.969 * b2 + 0.153852 * r;
-        b3 = 0.8665 * b3 + 0.3104856 * r;
-        b4 = 0.55 * b4 + 0.5329522 * r;
-        b5 = -0.7616 * b5 - 0.016898 * r;
+        using namespace NoiseCoefficients;
+        b0 = pole[0] * b0 + gain[0] * r;
+        b1 = pole[1] * b1 + gain[1] * r;
+        b2 = pole[2] * b2 + gain[2] * r;
+        b3 = pole[3] * b3 + gain[3] * r;
+        b4 = pole[4] * b4 + gain[4] * r;
+        b5 = pole[5] * b5 + gain[5] * r;
 
         // The summation order is part of the sound: doubles are not associative.
-        const double sum = b1 + b0 + b2 + b3 + b4 + b5 + b6 + 0.5362 * r;
-        b6 = 0.115926 * r;
+        const double sum = b1 + b0 + b2 + b3 + b4 + b5 + b6 + direct * r;
+        b6 = delayed * r;
         return (float) sum;
     }
 

@@ -1,4 +1,5 @@
 #include "NoiseMixer.h"
+#include "NoiseCoefficients.h"
 
 #include <cmath>
 
@@ -45,13 +46,16 @@ namespace
 
         const __m128 whiteScale = _mm_set1_ps (1.0f / 4294967296.0f);
 
-        const __m128d k0 = _mm_set1_pd (0.99886),  g0 = _mm_set1_pd (0.0555179);
-        const __m128d k1 = _mm_set1_pd (0.99332),  g1 = _mm_set1_pd (0.0750759);
-        const __m128d k2 = _mm_set1_pd (0.969),    g2 = _mm_set1_pd (0.153852);
-        const __m128d k3 = _mm_set1_pd (0.8665),   g3 = _mm_set1_pd (0.3104856);
-        const __m128d k4 = _mm_set1_pd (0.55),     g4 = _mm_set1_pd (0.5329522);
-        const __m128d k5 = _mm_set1_pd (-0.7616),  g5 = _mm_set1_pd (0.016898);
-        const __m128d gWhite = _mm_set1_pd (0.5362), g6 = _mm_set1_pd (0.115926);
+        __m128d pole[6], gain[6];
+
+        for (int k = 0; k < 6; ++k)
+        {
+            pole[k] = _mm_set1_pd (NoiseCoefficients::pole[k]);
+            gain[k] = _mm_set1_pd (NoiseCoefficients::gain[k]);
+        }
+
+        const __m128d direct = _mm_set1_pd (NoiseCoefficients::direct);
+        const __m128d delayed = _mm_set1_pd (NoiseCoefficients::delayed);
 
         const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         const __m128 snapLimit = _mm_set1_ps (1.0e-8f);
@@ -110,12 +114,8 @@ namespace
                 state[p][1] = stride (state[p][1]);
                 const __m128d r = _mm_cvtps_pd (_mm_mul_ps (_mm_setr_ps (rawA, rawB, 0.0f, 0.0f), whiteScale));
 
-                b0[0] = _mm_add_pd (_mm_mul_pd (k0, b0[0]), _mm_mul_pd (g0, r));
-                b0[1] = _mm_add_pd (_mm_mul_pd (k1, b0[1]), _mm_mul_pd (g1, r));
-                b0[2] = _mm_add_pd (_mm_mul_pd (k2, b0[2]), _mm_mul_pd (g2, r));
-                b0[3] = _mm_add_pd (_mm_mul_pd (k3, b0[3]), _mm_mul_pd (g3, r));
-                b0[4] = _mm_add_pd (_mm_mul_pd (k4, b0[4]), _mm_mul_pd (g4, r));
-                b0[5] = _mm_sub_pd (_mm_mul_pd (k5, b0[5]), _mm_mul_pd (g5, r));
+                for (int k = 0; k < 6; ++k)
+                    b0[k] = _mm_add_pd (_mm_mul_pd (pole[k], b0[k]), _mm_mul_pd (gain[k], r));
 
                 __m128d sum = _mm_add_pd (b0[1], b0[0]);
                 sum = _mm_add_pd (sum, b0[2]);
@@ -123,8 +123,8 @@ namespace
                 sum = _mm_add_pd (sum, b0[4]);
                 sum = _mm_add_pd (sum, b0[5]);
                 sum = _mm_add_pd (sum, b0[6]);
-                sum = _mm_add_pd (sum, _mm_mul_pd (gWhite, r));
-                b0[6] = _mm_mul_pd (g6, r);
+                sum = _mm_add_pd (sum, _mm_mul_pd (direct, r));
+                b0[6] = _mm_mul_pd (delayed, r);
 
                 const __m128 noise = _mm_cvtpd_ps (sum);
                 const auto* cp = c[p];

@@ -6,7 +6,7 @@
 ZoliAudioProcessorEditor::ZoliAudioProcessorEditor (ZoliAudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
       audioProcessor (p),
-      enableAttachment (p.parameters, "enable", enableButton)
+      enableAttachment (p.parameters, ParameterTable::enable.id, enableButton)
 {
     for (auto* control : std::initializer_list<juce::Component*> { &masterKnob, &noiseKnob, &enableButton })
         addAndMakeVisible (control);
@@ -30,8 +30,8 @@ ZoliAudioProcessorEditor::ZoliAudioProcessorEditor (ZoliAudioProcessor& p)
     footerImage = assets->bannerImage;
 
     auto& state = audioProcessor.parameters;
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, "master", masterKnob));
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, "noise_level", noiseKnob));
+    knobAttachments.add (new KnobAttachment (*state.getParameter (ParameterTable::master.id), masterKnob));
+    knobAttachments.add (new KnobAttachment (*state.getParameter (ParameterTable::noiseLevel.id), noiseKnob));
 
     setSize (defaultWidth, defaultHeight);
 }

@@ -4,6 +4,7 @@
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
 #include "PluginProcessor.h"
+#include "KnobAttachment.h"
 #include "SwitchAttachment.h"
 
 /** Zoli's window: a dark header with the logo, the "Noise Level" and "Master
@@ -41,7 +42,7 @@ private:
     ZoliAudioProcessor& audioProcessor;
     mxq::Knob masterKnob;
     mxq::Knob noiseKnob;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<KnobAttachment> knobAttachments;
     mxq::PushButton enableButton;
     SwitchAttachment enableAttachment;
     juce::Rectangle<int> headerArea, logoArea, footerArea;

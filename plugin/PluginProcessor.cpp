@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "FiniteParameter.h"
 #include "NoiseMixer.h"
+#include "StateBlobReader.h"
 #include "WhiteNoiseSource.h"
 
 #include <cmath>
@@ -8,15 +10,16 @@
 
 namespace
 {
-    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
-
-    std::unique_ptr<Parameter> makeParameter (const char* id, const char* name,
-                                              float maximum, float skew, float defaultValue)
+    // The names JUCE's parameter state uses for each parameter's child.
+    struct StateKeys
     {
-        return std::make_unique<Parameter> (juce::ParameterID { id, 1 }, name,
-                                            juce::NormalisableRange<float> (0.0f, maximum, 0.0f, skew),
-                                            defaultValue,
-                                            juce::AudioProcessorValueTreeStateParameterAttributes().withLabel (name));
+        juce::Identifier parameterType { "PARAM" }, id { "id" }, value { "value" };
+    };
+
+    const StateKeys& keys()
+    {
+        static const StateKeys stateKeys;
+        return stateKeys;
     }
 
     int rampLength (double sampleRate, double seconds) noexcept
@@ -33,7 +36,7 @@ namespace
     }
 
     /** The next `length` values of a ramp. */
-    void fillRamp (juce::LinearSmoothedValue<float>& ramp, float* dest, int length) noexcept
+    void fillRamp (LinearSmoother& ramp, float* dest, int length) noexcept
     {
         if (! ramp.isSmoothing())
         {
@@ -60,10 +63,16 @@ ZoliAudioProcessor::ZoliAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    parameters.createAndAddParameter (makeParameter ("master", "Master", 1.0f, 0.5f, 0.5f));
-    parameters.createAndAddParameter (makeParameter ("noise_level", "Noise Level", 2.0f, 0.5f, 0.5f));
-    parameters.createAndAddParameter (makeParameter ("enable", "Enable", 1.0f, 1.0f, 1.0f));
+    for (const auto& definition : ParameterTable::all)
+        parameters.createAndAddParameter (std::make_unique<FiniteParameter> (definition));
+
     parameters.state = stateTree;
+
+    for (const auto& definition : ParameterTable::all)
+    {
+        parameters.state.getChildWithProperty (keys().id, definition.id).setProperty (keys().value, definition.defaultValue, nullptr);
+        holdRawValue (definition, definition.defaultValue);
+    }
 
     WhiteNoiseSource::prepare();
 }
@@ -102,9 +111,20 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     for (int channel = numIn; channel < numOut; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    enableSmoother.setTargetValue (*parameters.getRawParameterValue ("enable") > 0.5f ? 1.0f : 0.0f);
-    noiseLevelSmoother.setTargetValue (*parameters.getRawParameterValue ("noise_level"));
-    masterSmoother.setTargetValue (*parameters.getRawParameterValue ("master"));
+    // The parameters take no value that is not a finite number; should one
+    // ever get here all the same, each ramp keeps its last target.
+    const float enable = parameters.getRawParameterValue (ParameterTable::enable.id)->load();
+    const float noiseLevel = parameters.getRawParameterValue (ParameterTable::noiseLevel.id)->load();
+    const float master = parameters.getRawParameterValue (ParameterTable::master.id)->load();
+
+    if (std::isfinite (enable))
+        enableSmoother.setTargetValue (enable > 0.5f ? 1.0f : 0.0f);
+
+    if (std::isfinite (noiseLevel))
+        noiseLevelSmoother.setTargetValue (noiseLevel);
+
+    if (std::isfinite (master))
+        masterSmoother.setTargetValue (master);
 
     if (! enableSmoother.isSmoothing() && enableSmoother.getTargetValue() != 1.0f)
         return;
@@ -150,46 +170,73 @@ void ZoliAudioProcessor::changeProgramName (int, const juce::String&) {}
 void ZoliAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // copyState() flushes the parameters first; the tree itself is only
-    // brought up to date on the state's timer.
-    if (auto xml = parameters.copyState().createXml())
+    // brought up to date on the state's timer. Even so it can lack a value
+    // JUCE saw no change of since the tree was replaced, so every parameter's
+    // value is written from the one the audio path reads.
+    auto state = parameters.copyState();
+
+    for (const auto& definition : ParameterTable::all)
+    {
+        auto child = state.getChildWithProperty (keys().id, definition.id);
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree { keys().parameterType, { { keys().id, definition.id } } };
+            state.appendChild (child, nullptr);
+        }
+
+        child.setProperty (keys().value, parameters.getRawParameterValue (definition.id)->load(), nullptr);
+    }
+
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void ZoliAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    // Read by our own strict reader: JUCE's XML parser can be made to hang,
+    // overflow its stack or allocate without bound by a few bytes of state.
+    if (sizeInBytes <= 0)
         return;
 
-    parameters.replaceState (readableState (*xml));
-}
+    const auto values = StateBlobReader::read (data, (size_t) sizeInBytes);
 
-juce::ValueTree ZoliAudioProcessor::readableState (const juce::XmlElement& xml) const
-{
-    static const juce::Identifier idKey { "id" }, valueKey { "value" };
+    if (! values.has_value())
+        return;
 
-    // Keep our own type even when the blob spelt it in other letters.
+    using Kind = StateBlobReader::ParameterValue::Kind;
+    std::array<float, ParameterTable::all.size()> restored {};
     juce::ValueTree tree { parameters.state.getType() };
-    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
 
-    for (auto* parameter : getParameters())
+    for (size_t i = 0; i < ParameterTable::all.size(); ++i)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto& definition = ParameterTable::all[i];
+        const auto& value = (*values)[i];
 
-        if (ranged == nullptr)
-            continue;
+        switch (value.kind)
+        {
+            case Kind::absent:    restored[i] = definition.defaultValue; break;
+            // Limited in double: not every finite double fits in a float.
+            case Kind::finite:    restored[i] = (float) juce::jlimit (0.0, (double) definition.maximum, value.value); break;
+            case Kind::notFinite: restored[i] = parameters.getRawParameterValue (definition.id)->load(); break;
+        }
 
-        // A value that is not a finite number must never reach the audio
-        // path: the parameter keeps what it has. (A parameter the blob does
-        // not mention at all goes back to its default.)
-        auto child = tree.getChildWithProperty (idKey, ranged->paramID);
-
-        if (child.hasProperty (valueKey) && ! std::isfinite ((float) child[valueKey]))
-            child.setProperty (valueKey, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        tree.appendChild (juce::ValueTree { keys().parameterType, { { keys().id, definition.id }, { keys().value, restored[i] } } }, nullptr);
     }
 
-    return tree;
+    parameters.replaceState (tree);
+
+    for (size_t i = 0; i < ParameterTable::all.size(); ++i)
+        holdRawValue (ParameterTable::all[i], restored[i]);
+}
+
+void ZoliAudioProcessor::holdRawValue (const ParameterTable::Definition& definition, float value)
+{
+    // JUCE works a parameter's raw value out of its normalised one, and the
+    // skew does not always give the number back: 0.5 comes out as 0.49999997.
+    // Defaults and restored values are raw values already, so they are kept
+    // exactly as they are.
+    parameters.getRawParameterValue (definition.id)->store (value);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

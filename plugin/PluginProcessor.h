@@ -3,7 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "HighPassFilter.h"
+#include "LinearSmoother.h"
 #include "NoiseGenerator.h"
+#include "ParameterTable.h"
 
 #include <array>
 
@@ -53,7 +55,7 @@ public:
 private:
     std::array<NoiseGenerator, maxChannels> noiseGenerators {};
     std::array<HighPassFilter, maxChannels> highPassFilters {};
-    juce::LinearSmoothedValue<float> masterSmoother, noiseLevelSmoother, enableSmoother;
+    LinearSmoother masterSmoother, noiseLevelSmoother, enableSmoother;
 
     // One stretch of a block at a time, with its smoothed gains worked out
     // ahead. A fixed size keeps the audio path free of allocation whatever
@@ -61,7 +63,7 @@ private:
     static constexpr int chunkSamples = 256;
     std::array<float, chunkSamples> noiseLevelChunk {}, masterChunk {}, enableChunk {};
 
-    juce::ValueTree readableState (const juce::XmlElement&) const;
+    void holdRawValue (const ParameterTable::Definition&, float value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZoliAudioProcessor)
 };

@@ -1,5 +1,7 @@
 #include "SwitchAttachment.h"
 
+#include <cmath>
+
 SwitchAttachment::SwitchAttachment (juce::AudioProcessorValueTreeState& state,
                                     const juce::String& parameterID,
                                     juce::Button& buttonToUse)
@@ -14,7 +16,15 @@ SwitchAttachment::SwitchAttachment (juce::AudioProcessorValueTreeState& state,
     }
 
     attachment = std::make_unique<juce::ParameterAttachment> (*parameter,
-                                                              [this] (float value) { showValue (value); },
+                                                              [this, parameter] (float value)
+                                                              {
+                                                                  // A host's NaN reaches the listeners though the
+                                                                  // parameter kept its value: show that value.
+                                                                  if (! std::isfinite (value))
+                                                                      value = parameter->convertFrom0to1 (parameter->getValue());
+
+                                                                  showValue (value);
+                                                              },
                                                               state.undoManager);
     attachment->sendInitialUpdate();
     button.addListener (this);

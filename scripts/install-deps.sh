@@ -21,7 +21,7 @@ test_packages=(
     lsp-plugins-lv2 x42-plugins
     valgrind
     fonts-dejavu-core
-    libxtst6
+    clang lld libclang-rt-dev
 )
 
 # The Windows DLLs: cross compilers, zlib for mingw, Wine and GoogleTest's

@@ -34,5 +34,14 @@ HOME="$PWD/build-asan/test-home" ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" \
     ./tests/support/with-xvfb.sh 1280x1024x24 ./build-asan/tests/modules/mxq_brantle_juce_tests \
     --gtest_filter='*OnScreen*Dialog*'
 
+# Every reader of outside bytes under libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, each for a fixed number of inputs (a build
+# folder of its own: everything in it is compiled by clang with the
+# sanitizers).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZOLI_BUILD_FUZZERS=ON -DZOLI_BUILD_TESTS=OFF
+cmake --build build-fuzz --parallel "$jobs" --target zoli_fuzzers
+ctest --test-dir build-fuzz -L fuzz --output-on-failure
+
 # The Windows DLLs, cross-built with mingw-w64, and their tests under Wine.
 ./scripts/build-windows.sh --test

@@ -102,8 +102,8 @@ TEST_F (AudioPath, MatchesTheReferenceFromTheFirstBlock)
         for (auto size : blockSizes)
             processAndCompare (size);
 
-        setParameter ("noise_level", 1.7f - 0.6f * (float) round);
-        setParameter ("master", 0.2f + 0.3f * (float) round);
+        setParameter (ParameterTable::noiseLevel.id, 1.7f - 0.6f * (float) round);
+        setParameter (ParameterTable::master.id, 0.2f + 0.3f * (float) round);
     }
 
     EXPECT_TRUE (generatorUntouchedSinceModel());
@@ -114,7 +114,7 @@ TEST_F (AudioPath, SwitchingOffRampsThenPassesTheInputThroughUntouched)
     prepare (44100.0);
     processAndCompare (20000);
 
-    setParameter ("enable", 0.0f);
+    setParameter (ParameterTable::enable.id, 0.0f);
     processAndCompare (3000);    // half way down the ramp
     processAndCompare (10000);   // reaches the end of it
 
@@ -133,14 +133,14 @@ TEST_F (AudioPath, SwitchingOffRampsThenPassesTheInputThroughUntouched)
 TEST_F (AudioPath, LevelsChangedWhileOffRampOnlyOnceSwitchedOnAgain)
 {
     prepare (48000.0);
-    setParameter ("enable", 0.0f);
+    setParameter (ParameterTable::enable.id, 0.0f);
     processAndCompare (10000);   // the switch ramps from 0 to 0: nothing to do
 
-    setParameter ("noise_level", 2.0f);
-    setParameter ("master", 1.0f);
+    setParameter (ParameterTable::noiseLevel.id, 2.0f);
+    setParameter (ParameterTable::master.id, 1.0f);
     processAndCompare (4000);
 
-    setParameter ("enable", 1.0f);
+    setParameter (ParameterTable::enable.id, 1.0f);
 
     for (int i = 0; i < 10; ++i)
         processAndCompare (1024);
@@ -149,8 +149,8 @@ TEST_F (AudioPath, LevelsChangedWhileOffRampOnlyOnceSwitchedOnAgain)
 TEST_F (AudioPath, HalfCountsAsOff)
 {
     prepare (48000.0);
-    processor.parameters.getParameter ("enable")->setValueNotifyingHost (0.5f);
-    ASSERT_EQ (raw ("enable"), 0.5f);
+    processor.parameters.getParameter (ParameterTable::enable.id)->setValueNotifyingHost (0.5f);
+    ASSERT_EQ (raw (ParameterTable::enable.id), 0.5f);
 
     processAndCompare (8000);    // ramps down from the initial zero target: already there
     auto buffer = makeBlock (64);
@@ -161,8 +161,8 @@ TEST_F (AudioPath, HalfCountsAsOff)
 
 TEST_F (AudioPath, NoiseLevelZeroLeavesTheInputTimesMaster)
 {
-    setParameter ("noise_level", 0.0f);
-    setParameter ("master", 0.25f);
+    setParameter (ParameterTable::noiseLevel.id, 0.0f);
+    setParameter (ParameterTable::master.id, 0.25f);
     prepare (48000.0);
 
     // The first block ramps from zero; afterwards input × master exactly.
@@ -184,7 +184,7 @@ TEST_F (AudioPath, PreparingAgainEndsRampsButKeepsNoiseAndFilterStates)
     prepare (48000.0);           // ends them at their targets; states carry on
     processAndCompare (1000);
 
-    setParameter ("master", 0.9f);
+    setParameter (ParameterTable::master.id, 0.9f);
     processAndCompare (100);
     prepare (44100.0);           // a new rate redesigns the filters, nothing else
     processAndCompare (3000);
@@ -197,7 +197,7 @@ TEST_P (SwitchRamp, SwitchAndLevelRampsLastTheirLength)
     processAndCompare (row.enableRamp + 10);   // settle everything
 
     // One sample short of the switch's ramp: the next block still processes.
-    setParameter ("enable", 0.0f);
+    setParameter (ParameterTable::enable.id, 0.0f);
     processAndCompare (row.enableRamp - 1);
     processAndCompare (1);
 
@@ -208,12 +208,15 @@ TEST_P (SwitchRamp, SwitchAndLevelRampsLastTheirLength)
     expectSameBits (buffer, dry);
     EXPECT_TRUE (generatorUntouchedSinceModel());
 
-    // The level ramps: the master ramp from 0.5 to 1 is half way at half its
-    // length and lands exactly on the target at its last step.
-    setParameter ("enable", 1.0f);
-    setParameter ("noise_level", 0.0f);
+    // The level ramps: the master ramp to 1 is half way at half its length.
+    // Its last step adds its increment like every other, so it ends where
+    // the rounded steps lead, a little off the target; only then is the value
+    // the target itself. The ramp starts where the first block's ramp from 0
+    // to 0.5 ended, by the same rule.
+    setParameter (ParameterTable::enable.id, 1.0f);
+    setParameter (ParameterTable::noiseLevel.id, 0.0f);
     processAndCompare (row.enableRamp + row.levelRamp);
-    setParameter ("master", 1.0f);
+    setParameter (ParameterTable::master.id, 1.0f);
 
     auto ones = makeBlock (row.levelRamp + 1);
 
@@ -221,9 +224,25 @@ TEST_P (SwitchRamp, SwitchAndLevelRampsLastTheirLength)
         juce::FloatVectorOperations::fill (ones.getWritePointer (channel), 1.0f, ones.getNumSamples());
 
     processor.processBlock (ones, midi);
+
+    auto stepsFrom = [] (float start, float target, int length)
+    {
+        const float step = (target - start) / (float) length;
+        float value = start;
+
+        for (int i = 0; i < length; ++i)
+            value += step;
+
+        return value;
+    };
+
+    const float rampStart = stepsFrom (0.0f, 0.5f, row.levelRamp);
+    const float lastStep = stepsFrom (rampStart, 1.0f, row.levelRamp);
+    ASSERT_NE (lastStep, 1.0f) << "these rates leave a rounding at the end of the ramp";
+
     const int half = row.levelRamp / 2;
     EXPECT_NEAR (ones.getSample (0, half - 1), 0.75f, 1.0e-4f);
-    EXPECT_EQ (ones.getSample (0, row.levelRamp - 1), 1.0f);
+    EXPECT_EQ (ones.getSample (0, row.levelRamp - 1), lastStep);
     EXPECT_EQ (ones.getSample (0, row.levelRamp), 1.0f);
 }
 
@@ -250,8 +269,8 @@ TEST_F (AudioPath, UnusableSampleRatesNeverLeaveTheFiltersProducingNaN)
 
     // A usable rate afterwards brings the noise back.
     processor.prepareToPlay (48000.0, 512);
-    setParameter ("noise_level", 2.0f);
-    setParameter ("master", 1.0f);
+    setParameter (ParameterTable::noiseLevel.id, 2.0f);
+    setParameter (ParameterTable::master.id, 1.0f);
 
     juce::AudioBuffer<float> silence (2, 48000);
     silence.clear();
@@ -275,13 +294,13 @@ TEST_P (UnusableRate, KeepsTheFiltersAndRampsAsTheRateGives)
     model.master.setLength (row.levelRamp);
     model.enable.setLength (row.enableRamp);
 
-    setParameter ("noise_level", 1.3f);
-    setParameter ("master", 0.9f);
+    setParameter (ParameterTable::noiseLevel.id, 1.3f);
+    setParameter (ParameterTable::master.id, 0.9f);
     processAndCompare (700);
 
-    setParameter ("enable", 0.0f);
+    setParameter (ParameterTable::enable.id, 0.0f);
     processAndCompare (100);
-    setParameter ("enable", 1.0f);
+    setParameter (ParameterTable::enable.id, 1.0f);
     processAndCompare (500);
 }
 

@@ -23,7 +23,7 @@ TEST_P (ChannelLayout, ProcessesInputsClearsExtraOutputsAndKeepsTime)
         auto buffer = makeBlock (size);
         auto expected = toVectors (buffer);
         processor.processBlock (buffer, midi);
-        model.process (expected, (size_t) size, numInputs, numOutputs, raw ("enable"), raw ("noise_level"), raw ("master"));
+        model.process (expected, (size_t) size, numInputs, numOutputs, raw (ParameterTable::enable.id), raw (ParameterTable::noiseLevel.id), raw (ParameterTable::master.id));
         expectSameBits (buffer, expected);
 
         if (row.inputs > ZoliAudioProcessor::maxChannels)

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include <limits>
 #include <thread>
 
 using namespace editor_test;
@@ -33,7 +34,7 @@ namespace
 
 TEST_F (EditorFixture, SwitchedOffShowsADarkLampAndAClickLightsIt)
 {
-    setParameter (processor, "enable", 0.0f);
+    setParameter (processor, ParameterTable::enable.id, 0.0f);
     openEditor();
     auto& button = editor->getEnableButton();
 
@@ -45,7 +46,7 @@ TEST_F (EditorFixture, SwitchedOffShowsADarkLampAndAClickLightsIt)
     pumpMessages();
 
     EXPECT_TRUE (button.getToggleState());
-    EXPECT_EQ (rawValue (processor, "enable"), 1.0f);
+    EXPECT_EQ (rawValue (processor, ParameterTable::enable.id), 1.0f);
 
     const auto on = snapshot (*editor);
     EXPECT_EQ (pixelAt (on, lampPixel), juce::Colours::white);
@@ -56,7 +57,7 @@ TEST_F (EditorFixture, SwitchedOffShowsADarkLampAndAClickLightsIt)
     button.triggerClick();
     pumpMessages();
     EXPECT_FALSE (button.getToggleState());
-    EXPECT_EQ (rawValue (processor, "enable"), 0.0f);
+    EXPECT_EQ (rawValue (processor, ParameterTable::enable.id), 0.0f);
 }
 
 namespace
@@ -78,16 +79,16 @@ namespace
 TEST_P (EnableSwitch, ShowsOnExactlyWhenTheAudioIsOn)
 {
     openEditor();
-    setParameter (processor, "enable", GetParam().value);
+    setParameter (processor, ParameterTable::enable.id, GetParam().value);
 
-    const bool audioOn = rawValue (processor, "enable") > 0.5f;
+    const bool audioOn = rawValue (processor, ParameterTable::enable.id) > 0.5f;
     EXPECT_EQ (audioOn, GetParam().shownOn);
     EXPECT_EQ (editor->getEnableButton().getToggleState(), GetParam().shownOn);
 }
 
 TEST_P (EnableSwitch, ShowsTheValueItOpensWith)
 {
-    setParameter (processor, "enable", GetParam().value);
+    setParameter (processor, ParameterTable::enable.id, GetParam().value);
     openEditor();
 
     EXPECT_EQ (editor->getEnableButton().getToggleState(), GetParam().shownOn);
@@ -105,7 +106,7 @@ TEST_F (EditorFixture, AHostChangeFromAnotherThreadReachesTheButton)
     openEditor();
     ASSERT_TRUE (editor->getEnableButton().getToggleState());
 
-    std::thread host ([this] { setParameter (processor, "enable", 0.0f); });
+    std::thread host ([this] { setParameter (processor, ParameterTable::enable.id, 0.0f); });
     host.join();
     pumpMessages();
 
@@ -124,12 +125,12 @@ TEST_F (EditorFixture, KnobsShowTheirParametersInDecibels)
     EXPECT_EQ (masterBox->getText(), "-6.0db");
     EXPECT_EQ (noiseBox->getText(), "-6.0db");
 
-    setParameter (processor, "master", 1.0f);
-    setParameter (processor, "noise_level", 2.0f);
+    setParameter (processor, ParameterTable::master.id, 1.0f);
+    setParameter (processor, ParameterTable::noiseLevel.id, 2.0f);
     EXPECT_EQ (masterBox->getText(), "0.0db");
     EXPECT_EQ (noiseBox->getText(), "6.0db");
 
-    setParameter (processor, "master", 0.0f);
+    setParameter (processor, ParameterTable::master.id, 0.0f);
     EXPECT_EQ (masterBox->getText(), "-inf");
 }
 
@@ -152,7 +153,7 @@ TEST_P (TypedValue, SetsTheLinearGain)
 {
     openEditor();
     const auto& c = GetParam();
-    auto& knob = juce::String (c.parameterID) == "master" ? editor->getMasterKnob() : editor->getNoiseKnob();
+    auto& knob = juce::String (c.parameterID) == ParameterTable::master.id ? editor->getMasterKnob() : editor->getNoiseKnob();
 
     typeIntoTextBox (knob, c.typed);
 
@@ -161,24 +162,24 @@ TEST_P (TypedValue, SetsTheLinearGain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts, TypedValue, ::testing::Values (
-    TypedCase { "master", "-6", 0.50119f },
-    TypedCase { "noise_level", "-6", 0.50119f },
-    TypedCase { "master", "-12.0db", 0.25119f },
-    TypedCase { "noise_level", "3", 1.41254f },
-    TypedCase { "master", "-inf", 0.0f },
+    TypedCase { ParameterTable::master.id, "-6", 0.50119f },
+    TypedCase { ParameterTable::noiseLevel.id, "-6", 0.50119f },
+    TypedCase { ParameterTable::master.id, "-12.0db", 0.25119f },
+    TypedCase { ParameterTable::noiseLevel.id, "3", 1.41254f },
+    TypedCase { ParameterTable::master.id, "-inf", 0.0f },
     // Beyond the range: the knob clamps it, the parameter with it.
-    TypedCase { "master", "+20", 1.0f }));
+    TypedCase { ParameterTable::master.id, "+20", 1.0f }));
 
 TEST_F (EditorFixture, TurningAKnobMovesItsParameter)
 {
     openEditor();
 
     editor->getNoiseKnob().setValue (1.5, juce::sendNotificationSync);
-    EXPECT_NEAR (rawValue (processor, "noise_level"), 1.5f, 1.0e-6f);
-    EXPECT_NEAR (rawValue (processor, "master"), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (rawValue (processor, ParameterTable::noiseLevel.id), 1.5f, 1.0e-6f);
+    EXPECT_NEAR (rawValue (processor, ParameterTable::master.id), 0.5f, 1.0e-6f);
 
     editor->getMasterKnob().setValue (0.125, juce::sendNotificationSync);
-    EXPECT_NEAR (rawValue (processor, "master"), 0.125f, 1.0e-6f);
+    EXPECT_NEAR (rawValue (processor, ParameterTable::master.id), 0.125f, 1.0e-6f);
 }
 
 TEST_F (EditorFixture, KnobsTakeTheParametersRangeAndSkew)
@@ -191,4 +192,32 @@ TEST_F (EditorFixture, KnobsTakeTheParametersRangeAndSkew)
 
     // Skew 0.5: half way round the knob is a quarter of the range.
     EXPECT_NEAR (noise.proportionOfLengthToValue (0.5), 0.5, 1.0e-6);
+}
+
+// A host's value that is no number reaches the editor's controls as well as
+// the parameter, which keeps its value; the controls must show that value
+// and settle. (A slider set to NaN posts updates for ever.)
+TEST_F (EditorFixture, ControlsKeepShowingTheValueWhenAHostSendsNaN)
+{
+    openEditor();
+    setParameter (processor, ParameterTable::master.id, 0.25f);
+    setParameter (processor, ParameterTable::noiseLevel.id, 1.5f);
+    setParameter (processor, ParameterTable::enable.id, 1.0f);
+    pumpMessages();
+
+    for (const auto& definition : ParameterTable::all)
+        processor.parameters.getParameter (definition.id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    // Settles: a slider at NaN would keep the queue busy for ever.
+    int delivered = 0;
+
+    while (delivered < 1000 && juce::dispatchNextMessageOnSystemQueue (true))
+        ++delivered;
+
+    EXPECT_LT (delivered, 1000) << "the editor keeps posting messages";
+
+    EXPECT_NEAR (editor->getMasterKnob().getValue(), 0.25, 1.0e-6);
+    EXPECT_NEAR (editor->getNoiseKnob().getValue(), 1.5, 1.0e-6);
+    EXPECT_TRUE (editor->getEnableButton().getToggleState());
+    EXPECT_EQ (rawValue (processor, ParameterTable::enable.id), 1.0f);
 }

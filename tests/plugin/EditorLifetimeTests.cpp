@@ -117,5 +117,5 @@ TEST_F (EditorLifetime, ClosingTheEditorWhileTheHostProcessesIsSafe)
     audio.join();
 
     EXPECT_GT (blocks.load(), 0);
-    EXPECT_NEAR (rawValue (first, "master"), 0.75f, 1.0e-6f);
+    EXPECT_NEAR (rawValue (first, ParameterTable::master.id), 0.75f, 1.0e-6f);
 }

@@ -80,7 +80,7 @@ protected:
         auto expected = toVectors (buffer);
 
         processor.processBlock (buffer, midi);
-        model.process (expected, (size_t) numSamples, numInputs, numOutputs, raw ("enable"), raw ("noise_level"), raw ("master"));
+        model.process (expected, (size_t) numSamples, numInputs, numOutputs, raw (ParameterTable::enable.id), raw (ParameterTable::noiseLevel.id), raw (ParameterTable::master.id));
 
         expectSameBits (buffer, expected);
     }

@@ -146,7 +146,7 @@ TEST_P (ProcessBlockOnAudioThread, NeitherAllocatesNorLocks)
     processor.prepareToPlay (sampleRate, row.preparedBlockSize);
 
     const bool startsOn = row.state == Switch::on || row.state == Switch::turningOff;
-    setParameter ("enable", startsOn ? 1.0f : 0.0f);
+    setParameter (ParameterTable::enable.id, startsOn ? 1.0f : 0.0f);
 
     auto buffer = makeBlock (row.channels, row.blockSize);
 
@@ -155,12 +155,12 @@ TEST_P (ProcessBlockOnAudioThread, NeitherAllocatesNorLocks)
     const auto counts = processOnNewThread (buffer, blocks, [&] (int block)
     {
         if (block == 0 && (row.state == Switch::turningOff || row.state == Switch::turningOn))
-            setParameter ("enable", row.state == Switch::turningOn ? 1.0f : 0.0f);
+            setParameter (ParameterTable::enable.id, row.state == Switch::turningOn ? 1.0f : 0.0f);
 
         if (row.changeLevels && block % 4 == 0)
         {
-            setParameter ("noise_level", block % 8 == 0 ? 1.5f : 0.2f);
-            setParameter ("master", block % 8 == 0 ? 0.9f : 0.3f);
+            setParameter (ParameterTable::noiseLevel.id, block % 8 == 0 ? 1.5f : 0.2f);
+            setParameter (ParameterTable::master.id, block % 8 == 0 ? 0.9f : 0.3f);
         }
     });
 

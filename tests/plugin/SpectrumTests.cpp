@@ -80,7 +80,7 @@ namespace
         ZoliAudioProcessor processor;
         processor.enableAllBuses();
 
-        for (auto* id : { "noise_level", "master" })
+        for (auto* id : { ParameterTable::noiseLevel.id, ParameterTable::master.id })
         {
             auto* parameter = processor.parameters.getParameter (id);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (1.0f));

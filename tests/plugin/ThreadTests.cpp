@@ -64,7 +64,7 @@ TEST (Threads, TwoProcessorsOnTwoAudioThreads)
 
     for (int i = 0; i < 50; ++i)
     {
-        auto* level = second.parameters.getParameter ("noise_level");
+        auto* level = second.parameters.getParameter (ParameterTable::noiseLevel.id);
         level->setValueNotifyingHost ((float) (i % 10) / 10.0f);
 
         juce::MemoryBlock blob;

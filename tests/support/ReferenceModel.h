@@ -106,7 +106,11 @@ namespace reference
         }
     };
 
-    /** A linear ramp that lands exactly on its target at the last step. */
+    /** A linear ramp: every step, the last one too, adds the same increment
+        to the value; with no steps left the value read is the target. The
+        next ramp starts from where the steps got to, which may be a rounding
+        away from the old target.
+    */
     struct Ramp
     {
         float current = 0, target = 0, step = 0;
@@ -125,15 +129,14 @@ namespace reference
                 return;
 
             target = value;
+            remaining = length;
 
-            if (length <= 0)
+            if (remaining <= 0)
             {
                 current = value;
-                remaining = 0;
                 return;
             }
 
-            remaining = length;
             step = (target - current) / (float) remaining;
         }
 
@@ -143,7 +146,7 @@ namespace reference
                 return target;
 
             --remaining;
-            current = remaining > 0 ? current + step : target;
+            current += step;
             return current;
         }
     };

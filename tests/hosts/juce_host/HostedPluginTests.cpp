@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace
@@ -117,6 +119,48 @@ namespace
                 EXPECT_TRUE (std::any_of (expected::parameters.begin(), expected::parameters.end(),
                                           [&] (const auto& p) { return parameter->getName (1024) == p.name; }))
                     << "unexpected parameter " << parameter->getName (1024);
+    }
+
+    // A host may send a value that is no number (a broken automation lane, a
+    // script): the plug-in keeps the values it had, its sound stays finite and
+    // what it saves afterwards loads with those values.
+    TEST_P (HostedPluginTest, NonFiniteValuesFromTheHostChangeNothing)
+    {
+        const RenderCase settings { "set", 0.6, 1.2, 1.0 };
+        apply (plugin, GetParam(), settings);
+        plugin.process (0, 512);
+        HostedPlugin::pumpMessages();
+
+        for (const auto& expectedParameter : expected::parameters)
+            plugin.parameter (expectedParameter.name)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+        const auto wet = plugin.process (512, leadInSamples);
+        HostedPlugin::pumpMessages();
+
+        for (int channel = 0; channel < wet.getNumChannels(); ++channel)
+            for (int i = 0; i < wet.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (wet.getSample (channel, i))) << "channel " << channel << ", sample " << i;
+
+        EXPECT_GT (wet.getRMSLevel (0, leadInSamples / 2, leadInSamples / 2), 0.0f) << "the noise stopped";
+
+        juce::MemoryBlock blob;
+        plugin.instance->getStateInformation (blob);
+        auto restored = HostedPlugin::load (GetParam());
+        ASSERT_NE (restored.instance, nullptr) << restored.error.toStdString();
+        restored.instance->setStateInformation (blob.getData(), (int) blob.getSize());
+        restored.process (0, 512);
+        HostedPlugin::pumpMessages();
+
+        const std::pair<const char*, double> values[] {
+            { "master", *settings.master }, { "noise_level", *settings.noiseLevel }, { "enable", *settings.enable }
+        };
+
+        for (const auto& [id, value] : values)
+        {
+            const auto& expectedParameter = expected::parameter (id);
+            EXPECT_NEAR (restored.parameter (expectedParameter.name)->getValue(),
+                         expected::toHost (expectedParameter, value, GetParam().units), 1.0e-4) << id;
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::ValuesIn (HostedFormat::all()),

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -432,3 +433,94 @@ INSTANTIATE_TEST_SUITE_P (Blocks, Vst2ProcessTest, ::testing::Values (
 
         return name;
     });
+
+//==============================================================================
+// A host that sends values that are no numbers, by each of the interface's
+// ways: the parameters keep their values, the sound stays finite and the
+// next chunk holds only numbers.
+struct NonFiniteCase
+{
+    const char* name;
+    void (*send) (Vst2TestHost&, VstInt32 index);
+};
+
+void PrintTo (const NonFiniteCase& row, std::ostream* os) { *os << row.name; }
+
+class Vst2NonFiniteTest : public Vst2PluginTest, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P (Vst2NonFiniteTest, LeavesTheParametersAndTheSoundAlone)
+{
+    const float values[] = { 0.6f, 0.8f, 1.0f };
+
+    for (VstInt32 i = 0; i < 3; ++i)
+        host.setParameter (i, values[i]);
+
+    for (VstInt32 i = 0; i < 3; ++i)
+    {
+        GetParam().send (host, i);
+        EXPECT_EQ (host.getParameter (i), values[i]) << "parameter " << i;
+    }
+
+    constexpr int blockSize = 512;
+    host.startProcessing (48000.0f, blockSize);
+    std::vector<float> in[2], out[2];
+    double energy = 0.0;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            in[channel].assign (blockSize, 0.0f);
+            out[channel].assign (blockSize, 0.0f);
+        }
+
+        float* inputs[] = { in[0].data(), in[1].data() };
+        float* outputs[] = { out[0].data(), out[1].data() };
+        host.processReplacing (inputs, outputs, blockSize);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (float sample : out[channel])
+            {
+                ASSERT_TRUE (std::isfinite (sample)) << "block " << block;
+                energy += (double) sample * sample;
+            }
+    }
+
+    EXPECT_GT (energy, 0.0) << "the noise stopped";
+
+    const auto chunk = host.getChunk (0);
+    const std::string text (chunk.begin(), chunk.end());
+    EXPECT_EQ (text.find ("nan"), std::string::npos) << text;
+    EXPECT_EQ (text.find ("inf"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P (NonFinite, Vst2NonFiniteTest, ::testing::Values (
+    NonFiniteCase { "SetParameterNaN",      [] (Vst2TestHost& h, VstInt32 i) { h.setParameter (i, std::numeric_limits<float>::quiet_NaN()); } },
+    NonFiniteCase { "SetParameterInfinity", [] (Vst2TestHost& h, VstInt32 i) { h.setParameter (i, std::numeric_limits<float>::infinity()); } },
+    NonFiniteCase { "StringNan",            [] (Vst2TestHost& h, VstInt32 i) { char text[] = "nan"; h.dispatch (effString2Parameter, i, 0, text); } },
+    NonFiniteCase { "StringHugeExponent",   [] (Vst2TestHost& h, VstInt32 i) { char text[] = "1e4294967296"; h.dispatch (effString2Parameter, i, 0, text); } },
+    NonFiniteCase { "ChunkWithNaN",         [] (Vst2TestHost& h, VstInt32 i)
+                                            {
+                                                // The plug-in's own chunk with this one value made "nan".
+                                                static const char* const ids[] = { "master", "noise_level", "enable" };
+                                                const auto saved = h.getChunk (0);
+                                                std::string xml (saved.begin() + 8, saved.end() - 1);
+                                                const auto key = std::string ("id=\"") + ids[i] + "\" value=\"";
+                                                const auto start = xml.find (key);
+                                                ASSERT_NE (start, std::string::npos) << xml;
+                                                const auto first = start + key.size();
+                                                xml.replace (first, xml.find ('"', first) - first, "nan");
+                                                std::vector<char> chunk { 'V', 'C', '2', '!', (char) xml.size(), 0, 0, 0 };
+                                                chunk.insert (chunk.end(), xml.begin(), xml.end());
+                                                chunk.push_back (0);
+                                                h.setChunk (0, chunk);
+                                            } },
+    NonFiniteCase { "ChunkDuplicateIdNaN",  [] (Vst2TestHost& h, VstInt32)
+                                            {
+                                                const std::string xml = "<state><PARAM id=\"master\" value=\"0.5\"/><PARAM id=\"master\" value=\"nan\"/></state>";
+                                                std::vector<char> chunk { 'V', 'C', '2', '!', (char) xml.size(), 0, 0, 0 };
+                                                chunk.insert (chunk.end(), xml.begin(), xml.end());
+                                                chunk.push_back (0);
+                                                h.setChunk (0, chunk);
+                                            } }),
+    [] (const auto& info) { return std::string (info.param.name); });
