@@ -1,7 +1,15 @@
 // Arbitrary bytes as the options file: loading must never hang, crash or
 // allocate without bound, and what loads must save and load back the same.
 
+#include "FuzzJuce.h"
+
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialiseJuceForFuzzing();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
