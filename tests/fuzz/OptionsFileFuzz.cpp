@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                       .getChildFile ("options-fuzz-" + juce::String (juce::Time::currentTimeMillis()) + ".xml");
+    // Removed when libFuzzer exits.
+    static const juce::TemporaryFile temporary (".xml");
+    const auto& file = temporary.getFile();
 
     if (! file.replaceWithData (data, size))
         return 0;
