@@ -16,4 +16,8 @@
 // ui
 #include "ui/DesktopOpener.cpp"
 #include "ui/ButtonWithSmallArrow.cpp"
+#include "ui/PresetSaveWindow.cpp"
+#include "ui/TopBarLoadMenu.cpp"
+#include "ui/PresetNameDisplay.cpp"
+#include "ui/TopBar.cpp"
 

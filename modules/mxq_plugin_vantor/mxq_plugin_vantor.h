@@ -34,4 +34,9 @@
 // ui
 #include "ui/DesktopOpener.h"
 #include "ui/ButtonWithSmallArrow.h"
+#include "ui/ConfigurationManagerView.h"
+#include "ui/PresetSaveWindow.h"
+#include "ui/TopBarLoadMenu.h"
+#include "ui/PresetNameDisplay.h"
+#include "ui/TopBar.h"
 
