@@ -64,8 +64,8 @@ void ZoliAudioProcessorEditor::resized()
 
 void ZoliAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The design's grey levels, stated exactly: JUCE now rounds float grey
-    // levels where it used to truncate them.
+    // The editor's grey levels as exact 8-bit values: JUCE 7 rounds grey
+    // levels given as floats, where older versions truncated them.
     const juce::Colour backgroundTop (0xff262626), backgroundBottom (0xff000000);
     const juce::Colour headerFill (0xff0c0c0c), headerLine (0xff474747);
 

@@ -26,7 +26,28 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=("${test_packages[@]}")
 fi
 
+# Another apt run (a second set-up, unattended upgrades) can hold apt's locks
+# for minutes: wait for it instead of failing. apt waits for dpkg's lock by
+# itself; a lock it does not wait for (the package lists') is tried again.
+apt_get() {
+    local log status
+    log="$(mktemp)"
+    for _ in $(seq 1 90); do
+        status=0
+        apt-get -o DPkg::Lock::Timeout=900 "$@" 2>"$log" || status=$?
+        cat "$log" >&2
+        if [[ "$status" -eq 0 ]] || ! grep -qiE "could not get lock|unable to (lock|acquire)" "$log"; then
+            rm -f "$log"
+            return "$status"
+        fi
+        echo "apt is busy; trying again in 10 s" >&2
+        sleep 10
+    done
+    rm -f "$log"
+    return 1
+}
+
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
+apt_get update
 # No recommended packages: they would pull in third-party plug-in SDK headers.
-apt-get install -y --no-install-recommends "${packages[@]}"
+apt_get install -y --no-install-recommends "${packages[@]}"

@@ -19,3 +19,12 @@ cmake --build build-tsan --parallel "$jobs" --target zoli_processor_tests
 # map its shadow memory on kernels that randomise more bits than Debian's.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_processor_tests --gtest_filter='Threads.*'
+
+# Memory faults in the framework (use after free, double delete): its test
+# program again, built with AddressSanitizer. It links JUCE and the framework
+# only, so the plug-in is not rebuilt for this. The OnScreen tests stay with
+# the plain run above; the death tests' children report to their parent.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=address
+cmake --build build-asan --parallel "$jobs" --target mxq_brantle_juce_tests
+HOME="$PWD/build-asan/test-home" ASAN_OPTIONS="detect_leaks=0:abort_on_error=0" \
+    ./build-asan/tests/modules/mxq_brantle_juce_tests --gtest_filter='-*OnScreen*'

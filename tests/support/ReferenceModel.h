@@ -1,7 +1,7 @@
 #pragma once
 
-// An independent model of Zoli's audio path, written from the published
-// behaviour rather than from the processor's code: the generator's bit
+// An independent model of Zoli's audio path, written apart from the
+// processor's code so that one fault cannot hide in both: the generator's bit
 // arithmetic, the 1/f filter bank, the 15 Hz Butterworth high-pass, the
 // linear ramps and the mix. Tests compare the processor with it bit for bit.
 

@@ -2,9 +2,10 @@ namespace mxq
 {
 
 Knob::Knob()
-    : knobLookAndFeel (std::make_unique<KnobLaf>())
+    : knobLookAndFeel (new KnobLaf()),
+      knobLookAndFeelAlive (knobLookAndFeel)
 {
-    setLookAndFeel (knobLookAndFeel.get());
+    setLookAndFeel (knobLookAndFeel);
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
 }
 
@@ -14,7 +15,20 @@ Knob::~Knob()
     // look-and-feel that a component still uses as a fault, and the slider
     // would tear itself down, text box and all, without its drawing.
     setLookAndFeel (nullptr);
-    knobLookAndFeel.reset();
+
+    if (knobLookAndFeelAlive != nullptr)
+    {
+        // No reference may be left when it goes, not even this one.
+        knobLookAndFeelAlive = nullptr;
+        delete knobLookAndFeel;
+    }
+}
+
+KnobLaf& Knob::getKnobLookAndFeel() noexcept
+{
+    // Gone with JUCE's GUI layer.
+    jassert (knobLookAndFeelAlive != nullptr);
+    return *knobLookAndFeel;
 }
 
 } // namespace mxq

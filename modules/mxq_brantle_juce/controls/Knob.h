@@ -14,10 +14,18 @@ public:
 
     KnobStyle style;
 
-    KnobLaf& getKnobLookAndFeel() noexcept   { return *knobLookAndFeel; }
+    /** The knob's own look-and-feel. It exists from construction until the
+        knob is deleted or JUCE shuts its GUI layer down, whichever comes first.
+    */
+    KnobLaf& getKnobLookAndFeel() noexcept;
 
 private:
-    std::unique_ptr<KnobLaf> knobLookAndFeel;
+    // The knob owns its look-and-feel, but a look-and-feel is also one of the
+    // objects JUCE deletes when it shuts its GUI layer down. The weak reference
+    // tells the knob whether that has happened, so it never deletes the
+    // look-and-feel a second time.
+    KnobLaf* knobLookAndFeel;
+    juce::WeakReference<juce::LookAndFeel> knobLookAndFeelAlive;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

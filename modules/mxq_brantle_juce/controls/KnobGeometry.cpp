@@ -109,6 +109,19 @@ KnobGeometry KnobGeometry::compute (float left, float top, float size, const Kno
     return g;
 }
 
+// Every style field that compute reads.
+bool KnobGeometry::sameShapes (const KnobStyle& a, const KnobStyle& b) noexcept
+{
+    return a.faceInset == b.faceInset
+        && a.pointerThickness == b.pointerThickness
+        && a.ringWidth == b.ringWidth
+        && a.shadowWidth == b.shadowWidth
+        && a.gearStyle == b.gearStyle
+        && a.showValueRing == b.showValueRing
+        && a.ringGapFactor == b.ringGapFactor;
+}
+
+//==============================================================================
 KnobValueArc KnobValueArc::forPosition (float sliderPos, float startAngle, float endAngle, bool isBipolar) noexcept
 {
     KnobValueArc arc;

@@ -4,7 +4,8 @@ namespace mxq
 {
 
 /** The knob's shapes and sizes that depend only on where its square lies and
-    on its style. Worked out once per size change and kept between paints.
+    on its style. Worked out again when the size or one of the style fields
+    they use changes, and kept between paints.
 
     Angles are in radians, clockwise from 12 o'clock, as JUCE's rotary
     sliders measure them.
@@ -34,6 +35,11 @@ struct KnobGeometry
         corner is (left, top). A size below 0 counts as 0.
     */
     static KnobGeometry compute (float left, float top, float size, const KnobStyle&);
+
+    /** Whether two styles give the same shapes: they differ at most in what
+        is read at every paint (colours, shading, plate style).
+    */
+    static bool sameShapes (const KnobStyle&, const KnobStyle&) noexcept;
 
     juce::Point<float> getCentre() const noexcept   { return { centreX, centreY }; }
 

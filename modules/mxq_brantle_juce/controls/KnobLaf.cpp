@@ -37,12 +37,20 @@ void KnobLaf::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int 
     highlighted = knob->isMouseOverOrDragging() && enabled;
     valueColour = knob->findColour (juce::Slider::rotarySliderFillColourId).withAlpha (highlighted ? 1.0f : 0.8f);
 
-    // Moving without resizing keeps the shapes: only the size is compared.
-    if (width != lastAreaWidth || height != lastAreaHeight)
+    // Moving without resizing keeps the shapes: only the size is compared,
+    // and the style fields the shapes are made from.
+    const bool styleChanged = ! KnobGeometry::sameShapes (style, geometryStyle);
+
+    if (width != lastAreaWidth || height != lastAreaHeight || styleChanged)
     {
         computeGeometry();
         lastAreaWidth = width;
         lastAreaHeight = height;
+        geometryStyle = style;
+
+        // The cached shadows were cast by the old shapes.
+        if (styleChanged)
+            shadowCache.clear();
     }
 
     arc = KnobValueArc::forPosition (sliderPos, rotaryStartAngle, rotaryEndAngle, knob->bipolar);

@@ -22,7 +22,7 @@ public:
                            float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
                            juce::Slider&) override;
 
-    /** The shapes worked out for the last size drawn. */
+    /** The shapes worked out for the last size and style drawn. */
     const KnobGeometry& getGeometry() const noexcept     { return geometry; }
 
     int getNumCachedShadows() const noexcept             { return shadowCache.size(); }
@@ -58,6 +58,7 @@ private:
     juce::Colour faceColour = juce::Colours::transparentBlack;
     juce::Colour valueColour = juce::Colours::transparentBlack;
     KnobGeometry geometry;
+    KnobStyle geometryStyle;      // the style the geometry was worked out for
     KnobValueArc arc;
     Knob* currentKnob = nullptr;
 

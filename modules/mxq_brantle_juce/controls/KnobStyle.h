@@ -4,8 +4,7 @@ namespace mxq
 {
 
 /** How a knob is drawn. Owners may change any field at run time; the next
-    repaint uses it (sizes that depend on the style are worked out again only
-    when the knob's size changes).
+    repaint uses it.
 */
 struct KnobStyle
 {

@@ -27,9 +27,8 @@ void LabelMX::lookAndFeelChanged()
 
 void LabelMX::resized()
 {
-    // Keeps a text editor that is open on the label in step with it.
-    juce::Label::resized();
-
+    // In place of juce::Label's resizing, which would stretch an open text
+    // editor over the label: the editor keeps the size it was given.
     if (childComponent != nullptr)
         childComponent->setSize (getWidth(), getHeight());
 }

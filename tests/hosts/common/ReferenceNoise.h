@@ -1,7 +1,7 @@
 #pragma once
 
-/** The level of Zoli's noise, worked out here from its published recipe
-    rather than from the plug-in's code: 1/f noise from six leaky integrators
+/** The level of Zoli's noise, worked out here from first principles rather
+    than from the plug-in's code: 1/f noise from six leaky integrators
     of a uniform white source, high-passed at 15 Hz, then scaled by the noise
     level, the fixed -10.5 dB trim and the master level.
 

@@ -1,6 +1,6 @@
 // Zoli's editor opened by JUCE's plug-in host in a real top-level window, for
-// every format the host loads. Needs an X display: CTest runs these under
-// xvfb-run (see CMakeLists.txt); without a display they are skipped.
+// every format the host loads. Needs an X display: CTest runs these in a
+// virtual one (see CMakeLists.txt); without a display they are skipped.
 
 #include "EditorWindowCheck.h"
 #include "HostedFormat.h"
@@ -11,14 +11,14 @@
 
 namespace
 {
-    struct HostedEditorTest : public ::testing::TestWithParam<HostedFormat> {};
+    struct OnScreenHostedEditorTest : public ::testing::TestWithParam<HostedFormat> {};
 
     // Twice: closing must leave nothing behind that breaks the next opening
     // (the shared assets and tooltip window are made afresh each time).
-    TEST_P (HostedEditorTest, OpensInAWindowAndClosesTwice)
+    TEST_P (OnScreenHostedEditorTest, OpensInAWindowAndClosesTwice)
     {
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display; CTest runs this under xvfb-run";
+            GTEST_SKIP() << "needs an X display; CTest runs this in a virtual one";
 
         editor_window::installXErrorHandler();
 
@@ -41,6 +41,6 @@ namespace
         editor_window::runMessageLoop (200);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Formats, HostedEditorTest, ::testing::ValuesIn (HostedFormat::all()),
+    INSTANTIATE_TEST_SUITE_P (Formats, OnScreenHostedEditorTest, ::testing::ValuesIn (HostedFormat::all()),
                               [] (const auto& info) { return info.param.name.toStdString(); });
 }

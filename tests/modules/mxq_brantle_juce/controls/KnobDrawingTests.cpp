@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
 using mxq::KnobGeometry;
@@ -17,22 +19,26 @@ namespace
     {
         mxq::Knob knob;
 
-        void SetUp() override
+        void SetUp() override   { prepare (knob); }
+
+        static void prepare (mxq::Knob& k)
         {
-            knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-            knob.setRange (0.0, 1.0);
-            knob.setColour (juce::Slider::rotarySliderFillColourId, fill);
-            knob.setBounds (0, 0, 102, 102);
+            k.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+            k.setRange (0.0, 1.0);
+            k.setColour (juce::Slider::rotarySliderFillColourId, fill);
+            k.setBounds (0, 0, 102, 102);
         }
 
-        juce::Image render (double value)
+        static juce::Image draw (mxq::Knob& k, double value)
         {
-            knob.setValue (value, juce::dontSendNotification);
-            juce::Image image (juce::Image::ARGB, juce::jmax (1, knob.getWidth()), juce::jmax (1, knob.getHeight()), true);
+            k.setValue (value, juce::dontSendNotification);
+            juce::Image image (juce::Image::ARGB, juce::jmax (1, k.getWidth()), juce::jmax (1, k.getHeight()), true);
             juce::Graphics g (image);
-            knob.paintEntireComponent (g, false);
+            k.paintEntireComponent (g, false);
             return image;
         }
+
+        juce::Image render (double value)   { return draw (knob, value); }
 
         const KnobGeometry& geometry()   { return knob.getKnobLookAndFeel().getGeometry(); }
 
@@ -248,6 +254,69 @@ TEST_F (KnobDrawing, GeometryIsKeptUntilTheSizeChanges)
     render (0.6);
     EXPECT_NEAR (geometry().knobSquare.getWidth(), 60.0f, 1.0e-4f);
 }
+
+namespace
+{
+    struct StyleChange
+    {
+        const char* name;
+        std::function<void (mxq::KnobStyle&)> apply;
+    };
+
+    void PrintTo (const StyleChange& c, std::ostream* os)   { *os << c.name; }
+
+    struct KnobStyleChange : public KnobDrawing,
+                             public ::testing::WithParamInterface<StyleChange> {};
+}
+
+// A knob whose style is changed after it was drawn draws, at its next paint
+// and without a resize, exactly as a knob that had that style from the start.
+TEST_P (KnobStyleChange, ShowsAtTheNextRepaint)
+{
+    for (const bool plate : { true, false })
+    {
+        SCOPED_TRACE (plate ? "plate style" : "plain style");
+
+        knob.style = {};
+        knob.style.plateStyle = plate;
+        render (0.4);
+
+        GetParam().apply (knob.style);
+        const auto changed = render (0.4);
+
+        mxq::Knob fresh;
+        prepare (fresh);
+        fresh.style.plateStyle = plate;
+        GetParam().apply (fresh.style);
+        const auto expected = draw (fresh, 0.4);
+        const auto& freshGeometry = fresh.getKnobLookAndFeel().getGeometry();
+
+        EXPECT_EQ (geometry().faceArea, freshGeometry.faceArea);
+        EXPECT_EQ (geometry().ringArea, freshGeometry.ringArea);
+        EXPECT_EQ (geometry().pointerWidth, freshGeometry.pointerWidth);
+
+        int differing = 0;
+
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                if (changed.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                    ++differing;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Fields, KnobStyleChange, ::testing::Values (
+    StyleChange { "faceInset",        [] (mxq::KnobStyle& s) { s.faceInset = 6.0f; } },
+    StyleChange { "pointerThickness", [] (mxq::KnobStyle& s) { s.pointerThickness = 3.0f; } },
+    StyleChange { "ringWidth",        [] (mxq::KnobStyle& s) { s.ringWidth = 0.25f; } },
+    StyleChange { "shadowWidth",      [] (mxq::KnobStyle& s) { s.shadowWidth = 0.3f; } },
+    StyleChange { "gearStyle",        [] (mxq::KnobStyle& s) { s.gearStyle = true; } },
+    StyleChange { "showValueRing",    [] (mxq::KnobStyle& s) { s.showValueRing = false; } },
+    StyleChange { "ringGapFactor",    [] (mxq::KnobStyle& s) { s.ringGapFactor = 2.0f; } },
+    StyleChange { "shadingOpacity",   [] (mxq::KnobStyle& s) { s.shadingOpacity = 0.9f; } },
+    StyleChange { "scaleColour",      [] (mxq::KnobStyle& s) { s.scaleColour = juce::Colours::orange; } }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 TEST_F (KnobDrawing, SoftShadowsAreCachedOncePerSize)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
 namespace
@@ -102,4 +105,39 @@ TEST (Knob, GoesCleanlyWhileItsTextIsBeingEdited)
     knob.reset();
     EXPECT_EQ (textBox.getComponent(), nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 0);
+}
+
+// JUCE deletes every look-and-feel still alive when it shuts its GUI layer
+// down (a host closing JUCE while an editor is still open). A knob deleted
+// after that must not delete its look-and-feel a second time. Each case runs
+// in a child process: the shutdown takes JUCE's GUI layer away from
+// everything else in this program. JUCE's desktop object is made either
+// before the knob, as in an editor, or by the knob itself.
+TEST (KnobDeathTest, OutlivesJucesGuiShutdown)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const bool desktopFirst : { true, false })
+    {
+        SCOPED_TRACE (desktopFirst ? "desktop made first" : "desktop made by the knob");
+
+        EXPECT_EXIT ({
+            if (desktopFirst)
+                juce::Desktop::getInstance();
+
+            auto parent = std::make_unique<juce::Component>();
+            auto knob = std::make_unique<mxq::Knob>();
+            knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 40, 15);
+            knob->setBounds (0, 0, 100, 100);
+            parent->addAndMakeVisible (*knob);
+            knob->showTextBox();
+
+            juce::DeletedAtShutdown::deleteAll();
+
+            knob.reset();
+            parent.reset();
+            std::fputs ("knob deleted\n", stderr);
+            std::_Exit (0);
+        }, ::testing::ExitedWithCode (0), "knob deleted");
+    }
 }

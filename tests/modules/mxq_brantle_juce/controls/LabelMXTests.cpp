@@ -52,6 +52,38 @@ namespace
         EXPECT_EQ (label.childComponent->getParentComponent(), &label);
     }
 
+    // The label's resizing takes the place of juce::Label's, which would
+    // stretch an open text editor over the label.
+    TEST (LabelMX, LeavesAnOpenTextEditorsSizeAlone)
+    {
+        for (const bool withChild : { false, true })
+        {
+            SCOPED_TRACE (withChild ? "with a child" : "without a child");
+
+            mxq::LabelMX label ("name", "text");
+            label.setBounds (0, 0, 80, 20);
+
+            if (withChild)
+                label.setChildComponent (std::make_unique<juce::Component>());
+
+            label.showEditor();
+            auto* editor = label.getCurrentTextEditor();
+            ASSERT_NE (editor, nullptr);
+            editor->setBounds (2, 3, 50, 14);
+
+            label.setSize (120, 30);
+
+            EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (2, 3, 50, 14));
+
+            if (withChild)
+            {
+                EXPECT_EQ (label.childComponent->getBounds(), juce::Rectangle<int> (0, 0, 120, 30));
+            }
+
+            label.hideEditor (true);
+        }
+    }
+
     struct Tracked : public juce::ReferenceCountedObject {};
 
     TEST (LabelMX, ReleasesWhatItHoldsWhenDeleted)

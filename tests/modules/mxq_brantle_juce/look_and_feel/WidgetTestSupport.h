@@ -8,14 +8,15 @@ namespace mxq::test
 {
 
 /** True when JUCE can open real windows here (an X display is set). Tests
-    that need windows, such as alert windows, are named OnScreen...; without a
-    display they skip, and DisplayTests runs them all under a virtual display.
+    that need windows, such as alert windows, are named OnScreen...: CTest
+    runs them all in a virtual display (<program>.on_screen). Run directly
+    without a display, they skip.
 */
 bool haveDisplay();
 
 #define MXQ_SKIP_WITHOUT_DISPLAY()                                                    \
     if (! mxq::test::haveDisplay())                                                   \
-        GTEST_SKIP() << "needs a display; DisplayTests runs this under a virtual one"
+        GTEST_SKIP() << "needs a display; CTest runs this in a virtual one"
 
 /** Runs the message loop until nothing is pending: async clicks, modal
     callbacks and the like. */
