@@ -22,9 +22,19 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 
 # Memory faults in the framework (use after free, double delete): its test
 # program again, built with AddressSanitizer. It links JUCE and the framework
-# only, so the plug-in is not rebuilt for this. The OnScreen tests stay with
-# the plain run above; the death tests' children report to their parent.
+# only, so the plug-in is not rebuilt for this. The death tests' children
+# report to their parent.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=address
 cmake --build build-asan --parallel "$jobs" --target mxq_brantle_juce_tests
 HOME="$PWD/build-asan/test-home" ASAN_OPTIONS="detect_leaks=0:abort_on_error=0" \
     ./build-asan/tests/modules/mxq_brantle_juce_tests --gtest_filter='-*OnScreen*'
+
+# Owners delete dialogs from inside their result functions: the dialog and
+# window-holder tests once more in a virtual display, so that the real-window
+# ones run under the sanitizer too.
+HOME="$PWD/build-asan/test-home" ASAN_OPTIONS="halt_on_error=1" \
+    ./tests/support/with-xvfb.sh 1280x1024x24 ./build-asan/tests/modules/mxq_brantle_juce_tests \
+    --gtest_filter='*Dialog*:*Holder*:*TextEntry*'
+
+# The Windows DLLs, cross-built with mingw-w64, and their tests under Wine.
+./scripts/build-windows.sh --test

@@ -53,4 +53,15 @@
 
 // Data view
 // data_view
+#include "data_view/DataViewColours.cpp"
+#include "data_view/DataViewController.cpp"
+#include "data_view/DataViewSelection.cpp"
+#include "data_view/DVMarkerController.cpp"
+#include "data_view/DVRulerMarkerComponent.cpp"
+#include "data_view/DataViewRuler.cpp"
+#include "data_view/DataViewTimeRuler.cpp"
+#include "data_view/DataViewCursor.cpp"
+#include "data_view/DataChannelView.cpp"
+#include "data_view/DataChannelVerticalAxis.cpp"
+#include "data_view/DataViewOverview.cpp"
 

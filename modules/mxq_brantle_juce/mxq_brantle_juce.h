@@ -71,4 +71,17 @@
 
 // Data view
 // data_view
+#include "data_view/DataViewColours.h"
+#include "data_view/DataViewController.h"
+#include "data_view/DataViewSelection.h"
+#include "data_view/DVMarker.h"
+#include "data_view/DVMarkerController.h"
+#include "data_view/DVRulerMarkerComponent.h"
+#include "data_view/DataViewRuler.h"
+#include "data_view/DataViewTimeRuler.h"
+#include "data_view/DataChannel.h"
+#include "data_view/DataViewCursor.h"
+#include "data_view/DataChannelView.h"
+#include "data_view/DataChannelVerticalAxis.h"
+#include "data_view/DataViewOverview.h"
 

@@ -49,6 +49,11 @@ void GenericDialog::addButton (const juce::String& text, const juce::KeyPress& s
     button->setButtonText (text);
     button->addListener (this);
 
+    // A focused button answers Return on its own, which would give a button
+    // without a shortcut (the yes/no dialog's "Yes") a key after all. Only
+    // the shortcuts given here press buttons from the keyboard.
+    button->setWantsKeyboardFocus (false);
+
     if (shortcut.getKeyCode() != 0)
         button->addShortcut (shortcut);
 

@@ -43,7 +43,9 @@ public:
     */
     void addTextField (const juce::String& name, const juce::String& initialText);
 
-    /** Appends a 60 x 20 button. A shortcut whose key code is 0 adds none. */
+    /** Appends a 60 x 20 button. A shortcut whose key code is 0 adds none.
+        Buttons never take the keyboard focus: their shortcuts are their only
+        keys. */
     void addButton (const juce::String& text, const juce::KeyPress& shortcut);
 
     /** Sets a 16-pixel bold title and a 13-pixel message, all white and

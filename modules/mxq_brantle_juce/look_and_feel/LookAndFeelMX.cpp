@@ -34,6 +34,8 @@ void LookAndFeelMX::setColourScheme()
     setColour (juce::TextEditor::focusedOutlineColourId,        Palette::textBright);
     setColour (juce::TextEditor::highlightColourId,             juce::Colour (0xff884c4f));
     setColour (juce::TextEditor::shadowColourId,                juce::Colours::black.withAlpha (0.3f));
+    setColour (DataViewColours::dataViewBackgroundColourId,     DataViewColours::defaultBackground);
+    setColour (DataViewColours::dataViewForegroundColourId,     DataViewColours::defaultForeground);
 }
 
 //==============================================================================

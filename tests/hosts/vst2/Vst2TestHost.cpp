@@ -1,6 +1,12 @@
 #include "Vst2TestHost.h"
 
-#include <dlfcn.h>
+#ifdef _WIN32
+ #define NOMINMAX
+ #define WIN32_LEAN_AND_MEAN
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
 
 #include <cstring>
 #include <stdexcept>
@@ -8,6 +14,39 @@
 namespace
 {
     using EntryPoint = AEffect* (VSTCALLBACK*) (audioMasterCallback);
+
+#ifdef _WIN32
+    void* openLibrary (const std::string& path, std::string& error)
+    {
+        auto* module = LoadLibraryA (path.c_str());
+
+        if (module == nullptr)
+            error = "LoadLibrary failed with error " + std::to_string (GetLastError());
+
+        return (void*) module;
+    }
+
+    void* findSymbol (void* library, const char* name)
+    {
+        return (void*) GetProcAddress ((HMODULE) library, name);
+    }
+#else
+    void* openLibrary (const std::string& path, std::string& error)
+    {
+        // RTLD_LOCAL keeps the plug-in's symbols to itself, as real hosts load it.
+        auto* library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+        if (library == nullptr)
+            error = dlerror();
+
+        return library;
+    }
+
+    void* findSymbol (void* library, const char* name)
+    {
+        return dlsym (library, name);
+    }
+#endif
 
     // The version query arrives before the effect record exists, so the host
     // that is creating an effect is found here; afterwards through the
@@ -17,11 +56,7 @@ namespace
 
 Vst2TestHost::Vst2TestHost (const std::string& binaryPath)
 {
-    // RTLD_LOCAL keeps the plug-in's symbols to itself, as real hosts load it.
-    library = dlopen (binaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-
-    if (library == nullptr)
-        loadError = dlerror();
+    library = openLibrary (binaryPath, loadError);
 
     timeInfo.sampleRate = timeInfoSampleRate;
     timeInfo.tempo = 120.0;
@@ -43,7 +78,7 @@ AEffect* Vst2TestHost::createEffect (const char* entryName, bool answerVersionQu
     if (library == nullptr)
         throw std::runtime_error ("plug-in not loaded: " + loadError);
 
-    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, entryName));
+    auto entry = reinterpret_cast<EntryPoint> (findSymbol (library, entryName));
 
     if (entry == nullptr)
         throw std::runtime_error (std::string ("no entry point ") + entryName);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-/** A minimal VST 2.4 host: loads a plug-in binary with dlopen, creates one
-    effect through a named entry point and drives it through the dispatcher,
-    the parameter callbacks and processReplacing.
+/** A minimal VST 2.4 host: loads a plug-in binary (dlopen, or LoadLibrary
+    on Windows), creates one effect through a named entry point and drives it
+    through the dispatcher, the parameter callbacks and processReplacing.
 
     It answers the plug-in's calls the way a plain host does (version 2400, a
     fixed time info, real-time process level) and records every call so that

@@ -90,6 +90,7 @@ TEST (DialogButtons, AShortcutWithKeyCodeZeroAddsNone)
     EXPECT_FALSE (plain->isRegisteredForShortcut (juce::KeyPress()));
     EXPECT_TRUE (dialog.getButton (1)->isRegisteredForShortcut (juce::KeyPress ('k', juce::ModifierKeys::commandModifier, 0)));
 
+    EXPECT_FALSE (plain->getWantsKeyboardFocus()) << "a focused button would answer Return";
     EXPECT_EQ (plain->getName(), "Plain");
     EXPECT_EQ (plain->getButtonText(), "Plain");
 }
@@ -204,11 +205,13 @@ TEST_P (DialogDeletedByItsOwner, InsideTheReceiverLeavesNothingTouched)
         dialog->callback = &callback;
     }
 
+    // Reads its captures after the deletion, as an owner that goes on with
+    // its own state would.
     dialog->onResult = [&results, finish, padding, deleter = c.deleter] (int index) {
-        results.push_back (index + padding.length() - 200);
-
         if (deleter == Deleter::onResult)
             finish();
+
+        results.push_back (index + padding.length() - 200);
     };
 
     auto* cancel = dialog->getButton (1);

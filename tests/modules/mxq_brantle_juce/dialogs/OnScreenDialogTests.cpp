@@ -90,6 +90,21 @@ TEST_P (OnScreenDialogKeys, ARealKeyPressesItsButton)
 INSTANTIATE_TEST_SUITE_P (Keys, OnScreenDialogKeys, ::testing::ValuesIn (keyCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+TEST_F (OnScreenDialog, YesHasNoKeyNotEvenReturn)
+{
+    std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::yesNo));
+
+    std::vector<int> results;
+    dialog->onResult = [&results] (int index) { results.push_back (index); };
+
+    // Keys arrive in order: once Escape has answered, Return has been handled.
+    ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::returnKey));
+    ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::escapeKey));
+    ASSERT_TRUE (zoli_test::runMessagesUntil ([&results] { return ! results.empty(); }));
+
+    EXPECT_EQ (results, std::vector<int> { 1 });
+}
+
 //==============================================================================
 TEST_F (OnScreenDialog, TheTextFieldTakesTheFocusWithItsTextSelectedSoTypingReplacesIt)
 {

@@ -1,0 +1,119 @@
+#include "RealPointer.h"
+
+namespace juce
+{
+    // JUCE's own message-loop step (the plug-in wrappers declare it the same way).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace mxq::test
+{
+
+RealPointer::RealPointer()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return;
+
+    if (! x11.open ("libX11.so.6") || ! xtst.open ("libXtst.so.6"))
+        return;
+
+    using OpenDisplay = void* (*) (const char*);
+    auto openDisplay = (OpenDisplay) x11.getFunction ("XOpenDisplay");
+    closeDisplay = (CloseDisplay) x11.getFunction ("XCloseDisplay");
+    sync = (Sync) x11.getFunction ("XSync");
+    fakeMotion = (FakeMotion) xtst.getFunction ("XTestFakeMotionEvent");
+    fakeButton = (FakeButton) xtst.getFunction ("XTestFakeButtonEvent");
+
+    if (openDisplay == nullptr || closeDisplay == nullptr || sync == nullptr
+        || fakeMotion == nullptr || fakeButton == nullptr)
+        return;
+
+    display = openDisplay (nullptr);
+}
+
+RealPointer::~RealPointer()
+{
+    if (display != nullptr)
+        closeDisplay (display);
+}
+
+void RealPointer::moveTo (juce::Point<int> p)
+{
+    if (display == nullptr)
+        return;
+
+    fakeMotion (display, -1, p.x, p.y, 0);
+    flush();
+}
+
+void RealPointer::press (int button)
+{
+    if (display == nullptr)
+        return;
+
+    fakeButton (display, (unsigned int) button, 1, 0);
+    flush();
+}
+
+void RealPointer::release (int button)
+{
+    if (display == nullptr)
+        return;
+
+    fakeButton (display, (unsigned int) button, 0, 0);
+    flush();
+}
+
+void RealPointer::drag (juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    moveTo (from);
+    settle();
+    press();
+    settle();
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        moveTo (from + (to - from) * i / steps);
+        settle (30);
+    }
+
+    release();
+    settle();
+}
+
+void RealPointer::settle (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    do
+    {
+        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+
+        juce::Thread::sleep (5);
+    }
+    while (juce::Time::getMillisecondCounter() < end);
+}
+
+bool RealPointer::settleUntil (std::function<bool()> condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+
+        settle (20);
+    }
+
+    return true;
+}
+
+void RealPointer::flush()
+{
+    sync (display, 0);
+}
+
+} // namespace mxq::test
