@@ -20,3 +20,8 @@
 #include "ui/PresetFileOperations.cpp"
 #include "ui/PresetManagerTree.cpp"
 
+#include "ui/PresetSaveWindow.cpp"
+#include "ui/TopBarLoadMenu.cpp"
+#include "ui/PresetNameDisplay.cpp"
+#include "ui/TopBar.cpp"
+

@@ -39,3 +39,8 @@
 #include "ui/PresetFileOperations.h"
 #include "ui/PresetManagerTree.h"
 
+#include "ui/PresetSaveWindow.h"
+#include "ui/TopBarLoadMenu.h"
+#include "ui/PresetNameDisplay.h"
+#include "ui/TopBar.h"
+
