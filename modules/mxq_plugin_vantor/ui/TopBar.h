@@ -73,6 +73,9 @@ private:
     MessageRouterProxy* router;
     juce::Array<int> columnWidths { 56, 0, 56, 56 };
     juce::Colour backgroundColour { Palette::backgroundDark };
+
+    // The framework's look for both menus, shared with whoever else holds it.
+    juce::SharedResourcePointer<LookAndFeelMX> menuLookAndFeel;
     TopBarLoadMenu loadMenu;
     PresetNameDisplay* presetNameDisplay = nullptr;
     juce::Component* menuButton = nullptr;
