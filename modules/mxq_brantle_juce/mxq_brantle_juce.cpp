@@ -28,8 +28,15 @@
 // error_handling
 
 // memory
+#include "memory/GarbageCollector.cpp"
+#include "memory/GarbageCollectedObject.cpp"
 
 // serialisation
+#include "serialisation/Serializable.cpp"
+#include "serialisation/SerializableFactory.cpp"
+#include "serialisation/EncodedImage.cpp"
+#include "serialisation/PictureDecoders.cpp"
+#include "serialisation/SerializableImage.cpp"
 
 // interprocess
 

@@ -44,8 +44,15 @@
 // error_handling
 
 // memory
+#include "memory/GarbageCollectedObject.h"
+#include "memory/GarbageCollector.h"
 
 // serialisation
+#include "serialisation/Serializable.h"
+#include "serialisation/SerializableFactory.h"
+#include "serialisation/EncodedImage.h"
+#include "serialisation/PictureDecoders.h"
+#include "serialisation/SerializableImage.h"
 
 // interprocess
 
