@@ -43,8 +43,15 @@
 // options
 
 // crypto
+#include "crypto/TreeDataCheck.cpp"
+#include "crypto/BlowFishExtended.cpp"
+#include "crypto/BlowFishExtendedTests.cpp"
 
 // credentials
+#include "credentials/PrivateFile.cpp"
+#include "credentials/LocalKeyData.cpp"
+#include "credentials/StoredCredentials.cpp"
+#include "credentials/StoredCredentialsUnitTest.cpp"
 
 // dialogs
 

@@ -59,8 +59,16 @@
 // options
 
 // crypto
+#include "crypto/TreeDataCheck.h"
+#include "crypto/BlowFishExtended.h"
+#include "crypto/BlowFishExtendedTests.h"
 
 // credentials
+#include "credentials/KeyData.h"
+#include "credentials/PrivateFile.h"
+#include "credentials/LocalKeyData.h"
+#include "credentials/StoredCredentials.h"
+#include "credentials/StoredCredentialsUnitTest.h"
 
 // dialogs
 
