@@ -88,7 +88,7 @@ namespace
 
     TEST_F (StoredCredentialsTest, SaveClearLoadAndAnEmptyPassword)
     {
-        for (const auto& password : { juce::String ("s3cr\xc3\xa9t"), juce::String() })
+        for (const auto& password : { juce::String (juce::CharPointer_UTF8 ("s3cr\xc3\xa9t")), juce::String() })
         {
             LocalKeyData keys (keyFile(), extraBytes);
             StoredCredentials credentials ("Test", credentialsFile(), "user", password, &keys, false);

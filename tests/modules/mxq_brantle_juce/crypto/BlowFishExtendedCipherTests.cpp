@@ -118,7 +118,7 @@ namespace
         tree.setProperty ("big", (juce::int64) 1 << 40, nullptr);
         tree.setProperty ("yes", true, nullptr);
         tree.setProperty ("real", 0.25, nullptr);
-        tree.setProperty ("text", "h\xc3\xa9llo", nullptr);
+        tree.setProperty ("text", juce::String (juce::CharPointer_UTF8 ("h\xc3\xa9llo")), nullptr);
         tree.setProperty ("blob", juce::var (juce::MemoryBlock ("abc", 3)), nullptr);
         tree.setProperty ("list", juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.0 } }, nullptr);
         tree.appendChild (juce::ValueTree ("child").setProperty ("k", "v", nullptr), nullptr);
