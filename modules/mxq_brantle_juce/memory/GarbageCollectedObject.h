@@ -11,6 +11,11 @@ namespace mxq
     message loop: the collector's next sweep deletes every object that only
     the collector still holds. Create these objects with new, never on the
     stack or as members.
+
+    Registration takes the collector's list lock, so any thread may make
+    them. But sweeps run on the message thread, and one that runs between an
+    object's construction on another thread and its maker taking a reference
+    deletes it: make them on the message thread, or where it cannot sweep.
 */
 class GarbageCollectedObject : public juce::ReferenceCountedObject
 {
