@@ -61,6 +61,13 @@ namespace
             return true;
         }
 
+        // JUCE's strings hold valid UTF-8 only: it miscounts anything else.
+        static bool isValidUtf8 (const juce::uint8* start, size_t length)
+        {
+            return length <= (size_t) std::numeric_limits<int>::max()
+                && juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (start), (int) length);
+        }
+
         // A zero-terminated string; its length excludes the terminator.
         bool string (size_t& length)
         {
@@ -70,6 +77,10 @@ namespace
                 return false;
 
             length = (size_t) (end - (data + pos));
+
+            if (! isValidUtf8 (data + pos, length))
+                return false;
+
             pos += length + 1;
             return true;
         }
@@ -131,7 +142,8 @@ namespace
                 case 3:  return payload == 0;                               // false
                 case 4:                                                      // double
                 case 6:  return payload == 8 && skip (8);                   // int64
-                case 5:  return payload >= 1 && data[end - 1] == 0 && skip (payload);   // string with its terminator
+                case 5:  return payload >= 1 && data[end - 1] == 0                        // string with its terminator
+                             && isValidUtf8 (data + pos, payload - 1) && skip (payload);
                 case 8:  return skip (payload);                              // binary
 
                 case 7:                                                      // array

@@ -9,7 +9,8 @@ namespace mxq
     billion properties keep it busy for a long time, and strings without
     their terminator are read past their end. This walks the bytes the way
     the reader would and accepts them only when every count, string and value
-    fits in what is left, nesting no deeper than maxDepth.
+    fits in what is left, every text is valid UTF-8, and nothing nests deeper
+    than maxDepth.
 */
 namespace TreeDataCheck
 {

@@ -39,7 +39,6 @@ namespace
 
     juce::uint32 bigEndian32 (const juce::uint8* p)    { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; }
     int bigEndian16 (const juce::uint8* p)             { return (p[0] << 8) | p[1]; }
-    int littleEndian16 (const juce::uint8* p)          { return p[0] | (p[1] << 8); }
 
     juce::Rectangle<int> sizeOf (juce::int64 width, juce::int64 height)
     {
@@ -110,78 +109,6 @@ namespace
         }
     }
 
-    // JUCE's own GIF reader sizes the picture from the first image
-    // descriptor it meets; this follows its walk step by step.
-    juce::Rectangle<int> gifSize (const juce::uint8* d, size_t n)
-    {
-        ByteReader in { d, n };
-        juce::uint8 header[10];
-
-        if (! in.readBytes (header, sizeof (header))
-             || (std::memcmp (header, "GIF87a", 6) != 0 && std::memcmp (header, "GIF89a", 6) != 0)
-             || littleEndian16 (header + 6) <= 0 || littleEndian16 (header + 8) <= 0)
-            return {};
-
-        juce::uint8 flags[3];
-
-        if (! in.readBytes (flags, 3))
-            return {};
-
-        if ((flags[0] & 0x80) != 0)
-            in.skip ((size_t) (2 << (flags[0] & 7)) * 3);
-
-        // One data block: -1 when the bytes run out, else its length.
-        auto readDataBlock = [&in]
-        {
-            juce::uint8 length = 0;
-
-            if (! in.readByte (length))
-                return -1;
-
-            if (length == 0)
-                return 0;
-
-            return in.remaining() >= length ? (in.skip (length), (int) length) : (in.skip (length), -1);
-        };
-
-        for (;;)
-        {
-            juce::uint8 b = 0;
-
-            if (! in.readByte (b) || b == ';')
-                return {};
-
-            if (b == '!')
-            {
-                juce::uint8 type = 0;
-
-                if (! in.readByte (type))
-                    return {};
-
-                if (type == 0xf9 && readDataBlock() < 0)
-                    continue;
-
-                int blockLength = 0;
-
-                do { blockLength = readDataBlock(); } while (blockLength > 0);
-
-                if (blockLength < 0)
-                    return {};
-
-                continue;
-            }
-
-            if (b != ',')
-                continue;
-
-            juce::uint8 descriptor[9];
-
-            if (! in.readBytes (descriptor, sizeof (descriptor)))
-                return {};
-
-            return sizeOf (littleEndian16 (descriptor + 4), littleEndian16 (descriptor + 6));
-        }
-    }
 }
 
 bool EncodedImage::decodeText (const juce::String& text, juce::MemoryBlock& out)
@@ -229,7 +156,7 @@ juce::Rectangle<int> EncodedImage::findDeclaredSize (const void* data, size_t nu
         return jpegSize (d, numBytes);
 
     if (numBytes >= 4 && d[0] == 'G' && d[1] == 'I' && d[2] == 'F')
-        return gifSize (d, numBytes);
+        return PictureDecoders::findGifSize (d, numBytes);
 
     return {};
 }
@@ -255,16 +182,15 @@ juce::Image EncodedImage::load (const juce::String& text)
     if (! isAcceptableSize (findDeclaredSize (d, n)))
         return {};
 
-    // The same formats in the same order as JUCE's loader; PNG and JPEG go
-    // through decoders that survive the libraries' errors.
+    // The same formats in the same order as JUCE's loader, through decoders
+    // that survive bad files.
     if (d[1] == 'P')
         return PictureDecoders::decodePng (d, n);
 
     if (d[0] == 0xff)
         return PictureDecoders::decodeJpeg (d, n);
 
-    juce::MemoryInputStream in (d, n, false);
-    return juce::GIFImageFormat().decodeImage (in);
+    return PictureDecoders::decodeGif (d, n);
 }
 
 } // namespace mxq

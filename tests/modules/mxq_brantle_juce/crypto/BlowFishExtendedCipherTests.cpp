@@ -231,6 +231,8 @@ namespace
         TreeDataRow { "string without terminator", { 't', 0, 1, 1, 'k', 0, 1, 3, 5, 'a', 0xc3, 0 }, false },
         TreeDataRow { "value longer than the data",{ 't', 0, 1, 1, 'k', 0, 1, 0x7f, 8, 0 }, false },
         TreeDataRow { "a million children",       { 't', 0, 0, 3, 0x40, 0x42, 0x0f }, false },
+        TreeDataRow { "type of bad UTF-8",         { 0x10, 0xff, ':', 0x80, 't', 0xff, 0, 0, 0 }, false },
+        TreeDataRow { "string of bad UTF-8",       { 't', 0, 1, 1, 'k', 0, 1, 3, 5, 0x80, 0, 0 }, false },
         TreeDataRow { "one child",                 { 't', 0, 0, 1, 1, 'c', 0, 0, 0 }, true }),
         [] (const auto& info) { return "row" + std::to_string (info.index); });
 
