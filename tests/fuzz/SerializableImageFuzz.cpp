@@ -27,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     switch (mode)
     {
-        case 0:  tree.setProperty ("image", juce::String::fromUTF8 (static_cast<const char*> (rest.getData()), (int) rest.getSize()), nullptr); break;
+        case 0:
+            if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (rest.getData()), (int) rest.getSize()))
+                return 0;
+            tree.setProperty ("image", juce::String::fromUTF8 (static_cast<const char*> (rest.getData()), (int) rest.getSize()), nullptr);
+            break;
         case 1:  tree.setProperty ("image", rest.toBase64Encoding(), nullptr); break;
         case 2:  tree.setProperty ("image", juce::var (rest), nullptr); break;
         case 3:

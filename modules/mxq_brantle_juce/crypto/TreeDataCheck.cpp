@@ -61,11 +61,42 @@ namespace
             return true;
         }
 
-        // JUCE's strings hold valid UTF-8 only: it miscounts anything else.
-        static bool isValidUtf8 (const juce::uint8* start, size_t length)
+        // JUCE's strings hold valid UTF-8 only: it miscounts anything else,
+        // overlong forms included. A zero byte ends the text, as for JUCE.
+        static bool isValidUtf8 (const juce::uint8* p, size_t length)
         {
-            return length <= (size_t) std::numeric_limits<int>::max()
-                && juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (start), (int) length);
+            for (size_t i = 0; i < length && p[i] != 0;)
+            {
+                const auto lead = p[i];
+                int extra;
+                juce::uint32 c;
+
+                if (lead < 0x80)                { ++i; continue; }
+                else if ((lead & 0xe0) == 0xc0) { extra = 1; c = lead & 0x1f; }
+                else if ((lead & 0xf0) == 0xe0) { extra = 2; c = lead & 0x0f; }
+                else if ((lead & 0xf8) == 0xf0) { extra = 3; c = lead & 0x07; }
+                else                            return false;
+
+                if (length - i <= (size_t) extra)
+                    return false;
+
+                for (int k = 1; k <= extra; ++k)
+                {
+                    if ((p[i + (size_t) k] & 0xc0) != 0x80)
+                        return false;
+
+                    c = (c << 6) | (p[i + (size_t) k] & 0x3f);
+                }
+
+                static constexpr juce::uint32 smallest[] = { 0, 0x80, 0x800, 0x10000 };
+
+                if (c < smallest[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+                    return false;
+
+                i += (size_t) extra + 1;
+            }
+
+            return true;
         }
 
         // A zero-terminated string; its length excludes the terminator.

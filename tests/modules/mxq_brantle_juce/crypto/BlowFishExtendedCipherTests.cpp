@@ -233,6 +233,9 @@ namespace
         TreeDataRow { "a million children",       { 't', 0, 0, 3, 0x40, 0x42, 0x0f }, false },
         TreeDataRow { "type of bad UTF-8",         { 0x10, 0xff, ':', 0x80, 't', 0xff, 0, 0, 0 }, false },
         TreeDataRow { "string of bad UTF-8",       { 't', 0, 1, 1, 'k', 0, 1, 3, 5, 0x80, 0, 0 }, false },
+        TreeDataRow { "overlong UTF-8 in a name",  { 't', 0, 1, 1, 0xc0, 0x9a, 0, 1, 2, 2, 0 }, false },
+        TreeDataRow { "surrogate in a type",       { 0xed, 0xa0, 0x80, 0, 0, 0 }, false },
+        TreeDataRow { "four-byte UTF-8 type",      { 0xf0, 0x9f, 0x8e, 0xb5, 0, 0, 0 }, true },
         TreeDataRow { "one child",                 { 't', 0, 0, 1, 1, 'c', 0, 0, 0 }, true }),
         [] (const auto& info) { return "row" + std::to_string (info.index); });
 
