@@ -64,6 +64,7 @@
 #include "crypto/BlowFishExtendedTests.h"
 
 // credentials
+#include "credentials/SecureZero.h"
 #include "credentials/KeyData.h"
 #include "credentials/PrivateFile.h"
 #include "credentials/LocalKeyData.h"

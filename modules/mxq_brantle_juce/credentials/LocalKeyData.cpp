@@ -1,5 +1,4 @@
 #include <random>
-#include <string.h>
 
 namespace mxq
 {
@@ -17,9 +16,8 @@ LocalKeyData::~LocalKeyData()
 
 void LocalKeyData::zeroKey()
 {
-    // Not a plain memset, which the compiler may drop as a dead store.
     if (! key.empty())
-        ::explicit_bzero (key.data(), key.size());
+        secureZero (key.data(), key.size());
 }
 
 const juce::uint8* LocalKeyData::getKey (int* keySize)
@@ -66,13 +64,13 @@ juce::Result LocalKeyData::loadKey()
 
         if (! keyFile.loadFileAsData (bytes) || bytes.getSize() != (size_t) size)
         {
-            ::explicit_bzero (bytes.getData(), bytes.getSize());
+            secureZero (bytes.getData(), bytes.getSize());
             return fail ("Could not read the key file " + keyFile.getFullPathName());
         }
 
         const auto* b = static_cast<const juce::uint8*> (bytes.getData());
         key.insert (key.end(), b, b + bytes.getSize());
-        ::explicit_bzero (bytes.getData(), bytes.getSize());
+        secureZero (bytes.getData(), bytes.getSize());
         return juce::Result::ok();
     };
 
@@ -106,7 +104,7 @@ juce::Result LocalKeyData::loadKey()
                 key.insert (key.end(), fresh, fresh + sizeof (fresh));
         }
 
-        ::explicit_bzero (fresh, sizeof (fresh));
+        secureZero (fresh, sizeof (fresh));
     }
 
     if (result.failed())

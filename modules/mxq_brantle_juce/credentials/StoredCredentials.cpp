@@ -64,7 +64,7 @@ juce::Result StoredCredentials::load()
 
     juce::ValueTree tree;
     const auto decrypted = cipher->decryptTree (data, tree);
-    ::explicit_bzero (data.getData(), data.getSize());
+    secureZero (data.getData(), data.getSize());
 
     if (decrypted.failed())
         return decrypted;
