@@ -7,6 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Shuts down the framework's process-wide objects in order at exit.
+    static juce::ScopedJuceInitialiser_GUI juce;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size == 0)

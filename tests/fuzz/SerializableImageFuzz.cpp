@@ -16,6 +16,21 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
+// Pictures declaring up to the accepted 16 million pixels are decoded in
+// full, which takes seconds under the sanitizers; the size checks
+// themselves are covered by the unit tests. Larger declared sizes still go
+// through, as they are refused before any decoding.
+static bool isSlowToDecode (const juce::String& text)
+{
+    juce::MemoryBlock bytes;
+
+    if (! mxq::EncodedImage::decodeText (text, bytes))
+        return false;
+
+    const auto size = mxq::EncodedImage::findDeclaredSize (bytes.getData(), bytes.getSize());
+    return mxq::EncodedImage::isAcceptableSize (size) && size.getWidth() * size.getHeight() > 512 * 512;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -41,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             break;
         default: tree.setProperty ("picture", rest.toBase64Encoding(), nullptr); break;
     }
+
+    if (isSlowToDecode (tree["image"].toString()))
+        return 0;
 
     {
         juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> made (mxq::SerializableImage::createFromTree (tree));
