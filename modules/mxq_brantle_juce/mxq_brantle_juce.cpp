@@ -33,9 +33,21 @@
 #include "error_handling/CrashReportRoutine.cpp"
 #include "error_handling/AnalyticsManager.cpp"
 
+// The framework's two unit tests register with JUCE at load before the
+// collector's and the registry's statics are made.
+#include "crypto/BlowFishExtendedTests.cpp"
+#include "credentials/StoredCredentialsUnitTest.cpp"
+
 // memory
+#include "memory/GarbageCollector.cpp"
+#include "memory/GarbageCollectedObject.cpp"
 
 // serialisation
+#include "serialisation/Serializable.cpp"
+#include "serialisation/SerializableFactory.cpp"
+#include "serialisation/EncodedImage.cpp"
+#include "serialisation/PictureDecoders.cpp"
+#include "serialisation/SerializableImage.cpp"
 #include "serialisation/XmlTextCheck.cpp"
 
 // interprocess
@@ -47,8 +59,13 @@
 #include "options/AppOptions.cpp"
 
 // crypto
+#include "crypto/TreeDataCheck.cpp"
+#include "crypto/BlowFishExtended.cpp"
 
 // credentials
+#include "credentials/PrivateFile.cpp"
+#include "credentials/LocalKeyData.cpp"
+#include "credentials/StoredCredentials.cpp"
 
 // dialogs
 #include "dialogs/GenericDialogText.cpp"

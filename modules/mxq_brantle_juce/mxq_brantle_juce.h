@@ -52,8 +52,15 @@
 #include "error_handling/AnalyticsManager.h"
 
 // memory
+#include "memory/GarbageCollectedObject.h"
+#include "memory/GarbageCollector.h"
 
 // serialisation
+#include "serialisation/Serializable.h"
+#include "serialisation/SerializableFactory.h"
+#include "serialisation/EncodedImage.h"
+#include "serialisation/PictureDecoders.h"
+#include "serialisation/SerializableImage.h"
 #include "serialisation/XmlTextCheck.h"
 
 // interprocess
@@ -67,8 +74,17 @@
 #include "options/AppOptions.h"
 
 // crypto
+#include "crypto/TreeDataCheck.h"
+#include "crypto/BlowFishExtended.h"
+#include "crypto/BlowFishExtendedTests.h"
 
 // credentials
+#include "credentials/SecureZero.h"
+#include "credentials/KeyData.h"
+#include "credentials/PrivateFile.h"
+#include "credentials/LocalKeyData.h"
+#include "credentials/StoredCredentials.h"
+#include "credentials/StoredCredentialsUnitTest.h"
 
 // dialogs
 #include "dialogs/GenericDialogText.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+namespace mxq
+{
+
+/** A user name and password kept in a file, encrypted with a key from a key
+    source. The file is the cipher text of a "credentials" tree with the
+    properties "username" and "password".
+*/
+struct StoredCredentials
+{
+    StoredCredentials() = default;
+    StoredCredentials (const juce::String& name, const juce::File& file,
+                       const juce::String& username, const juce::String& password,
+                       KeyData* keySource, bool ownsKeySource);
+    ~StoredCredentials();
+
+    /** Reads the file into username and password. A missing file changes
+        nothing and is no failure; a file that cannot be read or decrypted
+        changes nothing and fails.
+    */
+    juce::Result load();
+
+    /** Writes username and password to the file. Fails, keeping the old file,
+        when there is no key or the file cannot be written.
+    */
+    juce::Result save();
+
+    juce::String name;
+    juce::File file;
+    juce::String username;
+    juce::String password;
+    KeyData* keySource = nullptr;
+    bool ownsKeySource = false;
+
+    /** Larger files are no credentials file. */
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+
+    JUCE_DECLARE_NON_COPYABLE (StoredCredentials)
+};
+
+} // namespace mxq

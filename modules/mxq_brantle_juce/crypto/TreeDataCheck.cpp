@@ -1,0 +1,208 @@
+namespace mxq
+{
+
+namespace
+{
+    class TreeDataWalker
+    {
+    public:
+        TreeDataWalker (const void* d, size_t n) : data (static_cast<const juce::uint8*> (d)), size (n) {}
+
+        bool tree (int depth)
+        {
+            size_t typeLength = 0;
+
+            if (depth > TreeDataCheck::maxDepth || ! string (typeLength))
+                return false;
+
+            // The reader stops at a tree without a type.
+            if (typeLength == 0)
+                return true;
+
+            int numProperties = 0;
+
+            // A property takes at least a one-character name, its terminator and a size.
+            if (! count (numProperties) || (size_t) numProperties > remaining() / 3)
+                return false;
+
+            for (int i = 0; i < numProperties; ++i)
+            {
+                size_t nameLength = 0;
+
+                if (! string (nameLength) || nameLength == 0 || ! value (depth))
+                    return false;
+            }
+
+            int numChildren = 0;
+
+            // A child takes at least a type, its terminator and two counts.
+            if (! count (numChildren) || (size_t) numChildren > remaining() / 4)
+                return false;
+
+            for (int i = 0; i < numChildren; ++i)
+                if (! tree (depth + 1))
+                    return false;
+
+            return true;
+        }
+
+    private:
+        const juce::uint8* data;
+        size_t size, pos = 0;
+
+        size_t remaining() const    { return size - pos; }
+
+        bool skip (size_t n)
+        {
+            if (n > remaining())
+                return false;
+
+            pos += n;
+            return true;
+        }
+
+        // JUCE's strings hold valid UTF-8 only: it miscounts anything else,
+        // overlong forms included. A zero byte ends the text, as for JUCE.
+        static bool isValidUtf8 (const juce::uint8* p, size_t length)
+        {
+            for (size_t i = 0; i < length && p[i] != 0;)
+            {
+                const auto lead = p[i];
+                int extra;
+                juce::uint32 c;
+
+                if (lead < 0x80)                { ++i; continue; }
+                else if ((lead & 0xe0) == 0xc0) { extra = 1; c = lead & 0x1f; }
+                else if ((lead & 0xf0) == 0xe0) { extra = 2; c = lead & 0x0f; }
+                else if ((lead & 0xf8) == 0xf0) { extra = 3; c = lead & 0x07; }
+                else                            return false;
+
+                if (length - i <= (size_t) extra)
+                    return false;
+
+                for (int k = 1; k <= extra; ++k)
+                {
+                    if ((p[i + (size_t) k] & 0xc0) != 0x80)
+                        return false;
+
+                    c = (c << 6) | (p[i + (size_t) k] & 0x3f);
+                }
+
+                static constexpr juce::uint32 smallest[] = { 0, 0x80, 0x800, 0x10000 };
+
+                if (c < smallest[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+                    return false;
+
+                i += (size_t) extra + 1;
+            }
+
+            return true;
+        }
+
+        // A zero-terminated string; its length excludes the terminator.
+        bool string (size_t& length)
+        {
+            const auto* end = static_cast<const juce::uint8*> (std::memchr (data + pos, 0, remaining()));
+
+            if (end == nullptr)
+                return false;
+
+            length = (size_t) (end - (data + pos));
+
+            if (! isValidUtf8 (data + pos, length))
+                return false;
+
+            pos += length + 1;
+            return true;
+        }
+
+        // As OutputStream::writeCompressedInt writes it; negative counts are
+        // never written for trees.
+        bool count (int& result)
+        {
+            if (remaining() < 1)
+                return false;
+
+            const auto sizeByte = data[pos++];
+
+            if (sizeByte == 0)
+            {
+                result = 0;
+                return true;
+            }
+
+            const int numBytes = sizeByte & 0x7f;
+
+            if ((sizeByte & 0x80) != 0 || numBytes > 4 || remaining() < (size_t) numBytes)
+                return false;
+
+            juce::uint32 value = 0;
+
+            for (int i = 0; i < numBytes; ++i)
+                value |= (juce::uint32) data[pos++] << (8 * i);
+
+            if (value > (juce::uint32) std::numeric_limits<int>::max())
+                return false;
+
+            result = (int) value;
+            return true;
+        }
+
+        // One juce::var: its byte count covers the marker and the payload.
+        bool value (int depth)
+        {
+            int numBytes = 0;
+
+            if (! count (numBytes))
+                return false;
+
+            if (numBytes == 0)
+                return true;
+
+            if ((size_t) numBytes > remaining())
+                return false;
+
+            const auto end = pos + (size_t) numBytes;
+            const auto marker = data[pos++];
+            const auto payload = (size_t) numBytes - 1;
+
+            switch (marker)
+            {
+                case 1:  return payload == 4 && skip (4);                   // int
+                case 2:                                                      // true
+                case 3:  return payload == 0;                               // false
+                case 4:                                                      // double
+                case 6:  return payload == 8 && skip (8);                   // int64
+                case 5:  return payload >= 1 && data[end - 1] == 0                        // string with its terminator
+                             && isValidUtf8 (data + pos, payload - 1) && skip (payload);
+                case 8:  return skip (payload);                              // binary
+
+                case 7:                                                      // array
+                {
+                    int numItems = 0;
+
+                    if (depth > TreeDataCheck::maxDepth || ! count (numItems) || (size_t) numItems > end - pos)
+                        return false;
+
+                    for (int i = 0; i < numItems; ++i)
+                        if (! value (depth + 1) || pos > end)
+                            return false;
+
+                    return pos == end;
+                }
+
+                default: return skip (payload);                              // skipped by the reader
+            }
+        }
+    };
+}
+
+bool TreeDataCheck::isWellFormed (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return false;
+
+    return TreeDataWalker (data, numBytes).tree (0);
+}
+
+} // namespace mxq

@@ -1,0 +1,11 @@
+namespace mxq
+{
+
+GarbageCollectedObject::GarbageCollectedObject()
+{
+    GarbageCollector::addObject (this);
+}
+
+GarbageCollectedObject::~GarbageCollectedObject() = default;
+
+} // namespace mxq

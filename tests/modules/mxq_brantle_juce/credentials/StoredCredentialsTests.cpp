@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <mxq_brantle_juce/mxq_brantle_juce.h>
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    using mxq::LocalKeyData;
+    using mxq::StoredCredentials;
+
+    constexpr const char* childFolderVariable = "MXQ_CREDENTIALS_TEST_FOLDER";
+
+    const juce::uint8 extraBytes[24]  = { 11, 22, 33, 44, 55, 66, 77, 88, 99, 110, 121, 132,
+                                          143, 154, 165, 176, 187, 198, 209, 220, 231, 242, 253, 8 };
+    const juce::uint8 otherBytes[24]  = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                          13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24 };
+
+    int fileMode (const juce::File& f)
+    {
+        struct stat st {};
+        return ::stat (f.getFullPathName().toRawUTF8(), &st) == 0 ? (int) (st.st_mode & 07777) : -1;
+    }
+
+    /** Forwards to a real key source and remembers where the key was. */
+    struct KeySpy : public mxq::KeyData
+    {
+        explicit KeySpy (mxq::KeyData& k) : inner (k) {}
+
+        const juce::uint8* getKey (int* size) override
+        {
+            lastKey = inner.getKey (&lastSize);
+
+            if (size != nullptr)
+                *size = lastSize;
+
+            return lastKey;
+        }
+
+        void releaseKey() override    { inner.releaseKey(); ++releases; }
+
+        mxq::KeyData& inner;
+        const juce::uint8* lastKey = nullptr;
+        int lastSize = 0, releases = 0;
+    };
+
+    class StoredCredentialsTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("credentials-test", {});
+            ASSERT_TRUE (folder.createDirectory());
+        }
+
+        void TearDown() override
+        {
+            folder.deleteRecursively();
+        }
+
+        juce::File folder;
+        juce::File keyFile()          const { return folder.getChildFile ("private/key"); }
+        juce::File credentialsFile()  const { return folder.getChildFile ("private/credentials"); }
+    };
+
+    //==============================================================================
+    TEST_F (StoredCredentialsTest, FirstLoadMakesAPrivateKeyFileAndNothingElse)
+    {
+        LocalKeyData keys (keyFile(), extraBytes);
+        StoredCredentials credentials ("Test", credentialsFile(), "kept", "also kept", &keys, false);
+
+        EXPECT_TRUE (credentials.load().wasOk());
+
+        EXPECT_EQ (keyFile().getSize(), 24);
+        EXPECT_EQ (fileMode (keyFile()), 0600);
+        EXPECT_EQ (fileMode (keyFile().getParentDirectory()), 0700);
+        EXPECT_FALSE (credentialsFile().exists());
+        EXPECT_EQ (credentials.username, "kept");
+        EXPECT_EQ (credentials.password, "also kept");
+
+        // Nothing but the two files' folder and the key file.
+        EXPECT_EQ (keyFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+        EXPECT_EQ (keyFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+
+    TEST_F (StoredCredentialsTest, SaveClearLoadAndAnEmptyPassword)
+    {
+        for (const auto& password : { juce::String (juce::CharPointer_UTF8 ("s3cr\xc3\xa9t")), juce::String() })
+        {
+            LocalKeyData keys (keyFile(), extraBytes);
+            StoredCredentials credentials ("Test", credentialsFile(), "user", password, &keys, false);
+            ASSERT_TRUE (credentials.save().wasOk());
+            EXPECT_EQ (fileMode (credentialsFile()), 0600);
+
+            credentials.username = "x";
+            credentials.password = "y";
+            ASSERT_TRUE (credentials.load().wasOk());
+            EXPECT_EQ (credentials.username, "user");
+            EXPECT_EQ (credentials.password, password);
+        }
+
+        // The file is the cipher text of the tree, username first.
+        juce::MemoryBlock file;
+        ASSERT_TRUE (credentialsFile().loadFileAsData (file));
+        LocalKeyData keys (keyFile(), extraBytes);
+        int size = 0;
+        const auto* key = keys.getKey (&size);
+        ASSERT_NE (key, nullptr);
+        const mxq::BlowFishExtended cipher (key, size);
+        juce::ValueTree expected ("credentials");
+        expected.setProperty ("username", "user", nullptr);
+        expected.setProperty ("password", "", nullptr);
+        EXPECT_EQ (file, cipher.encryptTree (expected));
+        keys.releaseKey();
+    }
+
+    TEST_F (StoredCredentialsTest, KeyIsZeroedAndEmptiedAfterSaveAndLoad)
+    {
+        LocalKeyData keys (keyFile(), extraBytes);
+        KeySpy spy (keys);
+        StoredCredentials credentials ("Test", credentialsFile(), "user", "pass", &spy, false);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            const auto result = round == 0 ? credentials.save() : credentials.load();
+            ASSERT_TRUE (result.wasOk());
+            ASSERT_NE (spy.lastKey, nullptr);
+            ASSERT_EQ (spy.lastSize, 48);
+            EXPECT_GE (spy.releases, round + 1);
+
+            // The buffer keeps its reserved memory, so the bytes can be looked at.
+            for (int i = 0; i < spy.lastSize; ++i)
+                EXPECT_EQ (spy.lastKey[i], 0) << i;
+
+            int size = -1;
+            EXPECT_EQ (keys.getKey (&size) != nullptr, true);
+            keys.releaseKey();
+        }
+    }
+
+    TEST_F (StoredCredentialsTest, KeyFileOfTenBytesGivesA34ByteKey)
+    {
+        ASSERT_TRUE (keyFile().getParentDirectory().createDirectory());
+        const juce::uint8 tenBytes[10] = { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+        ASSERT_TRUE (keyFile().replaceWithData (tenBytes, sizeof (tenBytes)));
+
+        LocalKeyData keys (keyFile(), extraBytes);
+        int size = 0;
+        const auto* key = keys.getKey (&size);
+        ASSERT_NE (key, nullptr);
+        ASSERT_EQ (size, 34);
+        EXPECT_EQ (std::memcmp (key, tenBytes, 10), 0);
+        EXPECT_EQ (std::memcmp (key + 10, extraBytes, 24), 0);
+        keys.releaseKey();
+    }
+
+    //==============================================================================
+    enum class Damage { emptyKeyFile, longKeyFile, keyFileIsAFolder, wrongKey, cutByEight, cutByThree, tooLarge };
+
+    struct DamageRow
+    {
+        const char* name;
+        Damage damage;
+        const char* message;   // the start of the failure text
+    };
+
+    void PrintTo (const DamageRow& row, std::ostream* os)   { *os << row.name; }
+
+    class Damaged : public StoredCredentialsTest,
+                    public ::testing::WithParamInterface<DamageRow> {};
+
+    TEST_P (Damaged, LoadFailsAndChangesNothing)
+    {
+        const auto& row = GetParam();
+
+        {
+            LocalKeyData keys (keyFile(), extraBytes);
+            StoredCredentials credentials ("Test", credentialsFile(), "user", "pass", &keys, false);
+            ASSERT_TRUE (credentials.save().wasOk());
+        }
+
+        const juce::uint8* extra = extraBytes;
+        juce::MemoryBlock data;
+        ASSERT_TRUE (credentialsFile().loadFileAsData (data));
+
+        switch (row.damage)
+        {
+            case Damage::emptyKeyFile:      keyFile().deleteFile(); keyFile().create(); break;
+            case Damage::longKeyFile:       keyFile().replaceWithData (juce::String::repeatedString ("k", 49).toRawUTF8(), 49); break;
+            case Damage::keyFileIsAFolder:  keyFile().deleteFile(); keyFile().createDirectory(); break;
+            case Damage::wrongKey:          extra = otherBytes; break;
+            case Damage::cutByEight:        credentialsFile().replaceWithData (data.getData(), data.getSize() - 8); break;
+            case Damage::cutByThree:        credentialsFile().replaceWithData (data.getData(), data.getSize() - 3); break;
+            case Damage::tooLarge:          credentialsFile().replaceWithText (juce::String::repeatedString ("x", (int) StoredCredentials::maxFileBytes + 8)); break;
+        }
+
+        LocalKeyData keys (keyFile(), extra);
+        StoredCredentials credentials ("Test", credentialsFile(), "old user", "old pass", &keys, false);
+        const auto result = credentials.load();
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().startsWith (row.message)) << result.getErrorMessage();
+        EXPECT_EQ (credentials.username, "old user");
+        EXPECT_EQ (credentials.password, "old pass");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (StoredCredentials, Damaged, ::testing::Values (
+        DamageRow { "empty key file",      Damage::emptyKeyFile,     "No key: The key file" },
+        DamageRow { "key file of 49",      Damage::longKeyFile,      "No key: The key file" },
+        DamageRow { "key file a folder",   Damage::keyFileIsAFolder, "No key: The key file" },
+        DamageRow { "wrong key",           Damage::wrongKey,         "Corrupt data or key" },
+        DamageRow { "cut by a block",      Damage::cutByEight,       "Corrupt data or key" },
+        DamageRow { "cut by three bytes",  Damage::cutByThree,       "Invalid input data" },
+        DamageRow { "too large",           Damage::tooLarge,         "The credentials file" }),
+        [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+    //==============================================================================
+    // Run by the tests below in a child process, as another user or in a race.
+    TEST (StoredCredentialsChild, Run)
+    {
+        const auto* folderPath = std::getenv (childFolderVariable);
+
+        if (folderPath == nullptr)
+            GTEST_SKIP() << "runs only as a child of the tests below";
+
+        const juce::File folder (folderPath);
+        const auto role = juce::SystemStats::getEnvironmentVariable ("MXQ_CREDENTIALS_TEST_ROLE", {});
+
+        if (role == "race")
+        {
+            while (! folder.getChildFile ("go").exists())
+                juce::Thread::sleep (1);
+
+            LocalKeyData keys (folder.getChildFile ("key"), extraBytes);
+            int size = 0;
+            const auto* key = keys.getKey (&size);
+            ASSERT_NE (key, nullptr);
+            ASSERT_TRUE (folder.getChildFile ("seen-" + juce::String (::getpid())).replaceWithData (key, (size_t) size));
+            keys.releaseKey();
+            return;
+        }
+
+        // A folder this user cannot write to.
+        {
+            LocalKeyData keys (folder.getChildFile ("no-key-yet"), extraBytes);
+            StoredCredentials credentials ("Test", folder.getChildFile ("no-credentials-yet"), "user", "pass", &keys, false);
+            const auto result = credentials.save();
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().startsWith ("No key: Could not write")) << result.getErrorMessage();
+            EXPECT_FALSE (folder.getChildFile ("no-key-yet").exists());
+            EXPECT_FALSE (folder.getChildFile ("no-credentials-yet").exists());
+        }
+
+        {
+            LocalKeyData keys (folder.getChildFile ("key"), extraBytes);
+            StoredCredentials credentials ("Test", folder.getChildFile ("credentials"), "new user", "new pass", &keys, false);
+            const auto result = credentials.save();
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().startsWith ("Could not write")) << result.getErrorMessage();
+
+            EXPECT_TRUE (credentials.load().wasOk());
+            EXPECT_EQ (credentials.username, "user");
+            EXPECT_EQ (credentials.password, "pass");
+        }
+    }
+
+    juce::StringArray childCommand (const juce::File& folder, const juce::String& role, bool asNobody)
+    {
+        juce::StringArray command;
+
+        if (asNobody)
+            command.addArray ({ "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups" });
+
+        command.addArray ({ "env", juce::String (childFolderVariable) + "=" + folder.getFullPathName(),
+                            "MXQ_CREDENTIALS_TEST_ROLE=" + role,
+                            "HOME=" + folder.getFullPathName(),
+                            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                            "--gtest_filter=StoredCredentialsChild.Run" });
+        return command;
+    }
+
+    int runChild (juce::ChildProcess& child, juce::String& output)
+    {
+        output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        return (int) child.getExitCode();
+    }
+
+    TEST_F (StoredCredentialsTest, FailedWritesAreReportedAndKeepTheOldFile)
+    {
+        // Root writes anywhere: the child drops to an unprivileged user.
+        const bool asNobody = ::geteuid() == 0;
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+        {
+            LocalKeyData keys (folder.getChildFile ("key"), extraBytes);
+            StoredCredentials credentials ("Test", folder.getChildFile ("credentials"), "user", "pass", &keys, false);
+            ASSERT_TRUE (credentials.save().wasOk());
+        }
+
+        if (asNobody)
+        {
+            const auto* nobody = ::getpwnam ("nobody");
+            ASSERT_NE (nobody, nullptr);
+
+            for (auto name : { "key", "credentials" })
+                ASSERT_EQ (::chown (folder.getChildFile (name).getFullPathName().toRawUTF8(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (childCommand (folder, "readonly", asNobody)));
+        juce::String output;
+        const auto exitCode = runChild (child, output);
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+        EXPECT_EQ (exitCode, 0) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+
+        LocalKeyData keys (folder.getChildFile ("key"), extraBytes);
+        StoredCredentials credentials ("Test", folder.getChildFile ("credentials"), {}, {}, &keys, false);
+        EXPECT_TRUE (credentials.load().wasOk());
+        EXPECT_EQ (credentials.username, "user");
+    }
+
+    TEST_F (StoredCredentialsTest, TwoProcessesRacingTheirFirstUseShareOneKey)
+    {
+        juce::OwnedArray<juce::ChildProcess> children;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* child = children.add (new juce::ChildProcess());
+            ASSERT_TRUE (child->start (childCommand (folder, "race", false)));
+        }
+
+        ASSERT_TRUE (folder.getChildFile ("go").create());
+
+        for (auto* child : children)
+        {
+            juce::String output;
+            EXPECT_EQ (runChild (*child, output), 0) << output;
+        }
+
+        juce::MemoryBlock keyBytes;
+        ASSERT_TRUE (folder.getChildFile ("key").loadFileAsData (keyBytes));
+        ASSERT_EQ (keyBytes.getSize(), 24u);
+        keyBytes.append (extraBytes, sizeof (extraBytes));
+
+        const auto seen = folder.findChildFiles (juce::File::findFiles, false, "seen-*");
+        ASSERT_EQ (seen.size(), 2);
+
+        for (const auto& f : seen)
+        {
+            juce::MemoryBlock key;
+            ASSERT_TRUE (f.loadFileAsData (key));
+            EXPECT_EQ (key, keyBytes);
+        }
+
+        // No leftovers from writing the key.
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+    }
+
+    //==============================================================================
+    TEST (FrameworkUnitTests, AreRegisteredAtLoadAndPassWithoutLeavingFiles)
+    {
+        juce::StringArray names;
+
+        for (auto* test : juce::UnitTest::getAllTests())
+            names.add (test->getName());
+
+        const auto blowFish = names.indexOf ("BlowFishExtended");
+        const auto credentials = names.indexOf ("StoredCredentialsUnitTest");
+        ASSERT_GE (blowFish, 0);
+        ASSERT_GT (credentials, blowFish);
+
+        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("unit-test-temp", {});
+        ASSERT_TRUE (temp.createDirectory());
+        const auto* oldTemp = std::getenv ("TMPDIR");
+        const std::string saved = oldTemp != nullptr ? oldTemp : "";
+        ::setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+
+        juce::UnitTestRunner runner;
+        runner.setAssertOnFailure (false);
+
+        int passes = 0, failures = 0;
+
+        // Twice: each run makes temporary files of its own.
+        for (int run = 0; run < 2; ++run)
+        {
+            runner.runTests ({ juce::UnitTest::getAllTests()[blowFish], juce::UnitTest::getAllTests()[credentials] });
+
+            for (int i = 0; i < runner.getNumResults(); ++i)
+            {
+                passes += runner.getResult (i)->passes;
+                failures += runner.getResult (i)->failures;
+            }
+        }
+
+        if (oldTemp != nullptr)
+            ::setenv ("TMPDIR", saved.c_str(), 1);
+        else
+            ::unsetenv ("TMPDIR");
+
+        EXPECT_EQ (failures, 0);
+        EXPECT_EQ (passes, 2 * (24 + 2));
+        EXPECT_EQ (temp.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+        temp.deleteRecursively();
+    }
+}
