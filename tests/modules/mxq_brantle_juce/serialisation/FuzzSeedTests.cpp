@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "ImageFixtures.h"
 #include "TestChildProcess.h"
 
@@ -28,9 +26,6 @@ namespace
         return out.getMemoryBlock();
     }
 
-    // Fails the run (a non-zero exit) at the first seed it cannot write.
-    #define ASSERT_TRUE(condition) if (! (condition)) return 1
-
     MXQ_TEST_CHILD_ENTRY (writeFuzzSeeds)
     {
         const auto target = juce::SystemStats::getEnvironmentVariable ("MXQ_WRITE_FUZZ_SEEDS", {});
@@ -41,8 +36,8 @@ namespace
         const auto corpus = juce::File::getCurrentWorkingDirectory().getChildFile (target);
         const auto images = corpus.getChildFile ("serializable_image");
         const auto credentials = corpus.getChildFile ("credentials");
-        ASSERT_TRUE (images.createDirectory());
-        ASSERT_TRUE (credentials.createDirectory());
+        if (! images.createDirectory() || ! credentials.createDirectory())
+            return 1;
 
         const auto png = ImageFixtures::writePng (ImageFixtures::makePattern (3, 2, true));
         const auto jpeg = ImageFixtures::writeJpeg (ImageFixtures::makePattern (3, 2, false));
@@ -60,7 +55,8 @@ namespace
             { "huge-png",  withMode (1, ImageFixtures::pngHeaderDeclaring (40000, 40000)) } };
 
         for (const auto& [name, bytes] : imageSeeds)
-            ASSERT_TRUE (images.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()));
+            if (! images.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()))
+                return 1;
 
         juce::ValueTree tree ("credentials");
         tree.setProperty ("username", "user", nullptr);
@@ -75,10 +71,9 @@ namespace
             { "cipher-text",    withMode (0, juce::MemoryBlock (16, true)) } };
 
         for (const auto& [name, bytes] : credentialSeeds)
-            ASSERT_TRUE (credentials.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()));
+            if (! credentials.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()))
+                return 1;
 
         return 0;
     }
-
-    #undef ASSERT_TRUE
 }
