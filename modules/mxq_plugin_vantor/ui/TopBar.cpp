@@ -7,7 +7,7 @@ TopBar::TopBar (ConfigurationTarget& targetToUse, juce::Component& saveWindowPar
       saveWindowParent (&saveWindowParentToUse),
       router (&routerToUse),
       loadMenu (targetToUse, &routerToUse,
-                TopBarLoadMenu::refreshItem | TopBarLoadMenu::manageItem, this, menuLookAndFeel.get()),
+                TopBarLoadMenu::refreshItem | TopBarLoadMenu::manageItem, this, &menuLookAndFeel.get()),
       messageHandler (routerToUse),
       webSite (webSiteToUse)
 {
@@ -97,7 +97,7 @@ void TopBar::updatePresetName()
 juce::PopupMenu TopBar::createMenu (const juce::ModifierKeys& mods)
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel (menuLookAndFeel.get());
+    menu.setLookAndFeel (&menuLookAndFeel.get());
     auto* r = router->getRouter();
 
     // Asking gives each name an id, as the application's handlers would.
