@@ -1,12 +1,17 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+ #include <cerrno>
+#endif
 
 namespace mxq
 {
 
-namespace
+#if ! JUCE_WINDOWS
+
+// The module is one translation unit: helpers get a namespace of their own.
+namespace privatefile
 {
     juce::Result failure (const juce::String& what, const juce::File& file)
     {
@@ -91,13 +96,13 @@ juce::Result PrivateFile::createExclusively (const juce::File& file, const void*
 {
     alreadyExisted = false;
 
-    const auto folder = makeFolder (file.getParentDirectory());
+    const auto folder = privatefile::makeFolder (file.getParentDirectory());
 
     if (folder.failed())
         return folder;
 
     juce::File temporary;
-    const auto written = writeTemporary (file, data, numBytes, temporary);
+    const auto written = privatefile::writeTemporary (file, data, numBytes, temporary);
 
     if (written.failed())
         return written;
@@ -118,18 +123,18 @@ juce::Result PrivateFile::createExclusively (const juce::File& file, const void*
     }
 
     errno = savedErrno;
-    return failure ("Could not write", file);
+    return privatefile::failure ("Could not write", file);
 }
 
 juce::Result PrivateFile::replace (const juce::File& file, const void* data, size_t numBytes)
 {
-    const auto folder = makeFolder (file.getParentDirectory());
+    const auto folder = privatefile::makeFolder (file.getParentDirectory());
 
     if (folder.failed())
         return folder;
 
     juce::File temporary;
-    const auto written = writeTemporary (file, data, numBytes, temporary);
+    const auto written = privatefile::writeTemporary (file, data, numBytes, temporary);
 
     if (written.failed())
         return written;
@@ -139,10 +144,57 @@ juce::Result PrivateFile::replace (const juce::File& file, const void* data, siz
         const int savedErrno = errno;
         ::unlink (temporary.getFullPathName().toRawUTF8());
         errno = savedErrno;
-        return failure ("Could not write", file);
+        return privatefile::failure ("Could not write", file);
     }
 
     return juce::Result::ok();
 }
+
+#else
+
+// Windows keeps a user's application data private by its folder's access
+// list; the files are written whole beside their target and moved into place.
+namespace privatefile
+{
+    juce::Result writeWhole (const juce::File& file, const void* data, size_t numBytes, bool replaceExisting)
+    {
+        const auto failed = juce::Result::fail ("Could not write " + file.getFullPathName());
+
+        if (! file.getParentDirectory().createDirectory())
+            return failed;
+
+        juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+        {
+            juce::FileOutputStream out (temporary.getFile());
+
+            if (! out.openedOk() || ! out.write (data, numBytes))
+                return failed;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return failed;
+        }
+
+        if (! replaceExisting && file.exists())
+            return juce::Result::ok();
+
+        return temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : failed;
+    }
+}
+
+juce::Result PrivateFile::createExclusively (const juce::File& file, const void* data, size_t numBytes, bool& alreadyExisted)
+{
+    alreadyExisted = file.exists();
+    return alreadyExisted ? juce::Result::ok() : privatefile::writeWhole (file, data, numBytes, false);
+}
+
+juce::Result PrivateFile::replace (const juce::File& file, const void* data, size_t numBytes)
+{
+    return privatefile::writeWhole (file, data, numBytes, true);
+}
+
+#endif
 
 } // namespace mxq
