@@ -61,10 +61,11 @@ namespace xmltextcheck
     bool isDigit (char c) noexcept            { return c >= '0' && c <= '9'; }
     bool isHexDigit (char c) noexcept         { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+    // Names are ASCII, as JUCE's reader accepts them.
     bool isNameChar (char c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit (c)
-                || c == '_' || c == '-' || c == ':' || c == '.' || (unsigned char) c >= 0x80;
+                || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
     int hexValue (char c) noexcept

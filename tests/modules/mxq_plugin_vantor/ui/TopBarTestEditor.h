@@ -75,7 +75,7 @@ public:
         return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
     }
 
-    RecordingOpener opener;
+    HeaderRecordingOpener opener;
 };
 
 } // namespace mxq::test

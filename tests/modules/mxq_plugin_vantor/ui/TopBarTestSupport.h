@@ -16,7 +16,7 @@ public:
 };
 
 /** Records what would have opened a browser or a file manager. */
-struct RecordingOpener : DesktopOpener
+struct HeaderRecordingOpener : DesktopOpener
 {
     juce::StringArray opened;
     bool openWebPage (const juce::URL& address) override    { opened.add ("web " + address.toString (false)); return true; }

@@ -25,7 +25,7 @@ namespace
             return bar;
         }
 
-        RecordingOpener opener;
+        HeaderRecordingOpener opener;
     };
 
     TEST_F (TopBarTest, TheMenuOffersWhatTheApplicationHandles)
