@@ -23,6 +23,31 @@ inline void dispatchPendingMessages()
     }
 }
 
+/** Runs the message loop until the condition holds or the time is up; false
+    when it never held. */
+template <typename Condition>
+bool pumpMessagesUntil (Condition condition, int timeoutMs = 10000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+/** Runs the message loop for a while, whatever happens. */
+inline void pumpMessagesFor (int milliseconds)
+{
+    pumpMessagesUntil ([] { return false; }, milliseconds);
+}
+
 /** A mouse event at a local position of a component, from the main mouse
     source, with these buttons and keys held. */
 inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position = {},

@@ -111,29 +111,25 @@ juce::Result AppOptions::saveOptionsTree (const juce::File& file, const juce::Va
     return juce::Result::ok();
 }
 
-juce::ValueTree AppOptions::mergedIntoFile (const juce::ValueTree& onDisk) const
+void AppOptions::applyUnsavedChanges (juce::ValueTree& target) const
 {
-    auto merged = onDisk.createCopy();
-
     for (const auto& key : unsavedKeys)
     {
         const juce::Identifier id (key);
 
         if (options.hasProperty (id))
-            merged.setProperty (id, options[id], nullptr);
+            target.setProperty (id, options[id], nullptr);
         else
-            merged.removeProperty (id, nullptr);
+            target.removeProperty (id, nullptr);
     }
 
     if (childrenChanged)
     {
-        merged.removeAllChildren (nullptr);
+        target.removeAllChildren (nullptr);
 
         for (const auto& child : options)
-            merged.appendChild (child.createCopy(), nullptr);
+            target.appendChild (child.createCopy(), nullptr);
     }
-
-    return merged;
 }
 
 //==============================================================================
@@ -151,7 +147,10 @@ void AppOptions::save()
     auto result = juce::Result::ok();
 
     if (state == FileState::loaded)
-        result = saveOptionsTree (optionsFile, mergedIntoFile (onDisk));
+    {
+        applyUnsavedChanges (onDisk);
+        result = saveOptionsTree (optionsFile, onDisk);
+    }
     else if (state == FileState::missing || options.getNumProperties() > 0 || options.getNumChildren() > 0)
         result = saveOptionsTree (optionsFile, options);
     else
@@ -199,23 +198,7 @@ void AppOptions::reload()
         loaded = juce::ValueTree ("state");
 
     // What this store changed and has not written yet is newer than the file.
-    for (const auto& key : unsavedKeys)
-    {
-        const juce::Identifier id (key);
-
-        if (options.hasProperty (id))
-            loaded.setProperty (id, options[id], nullptr);
-        else
-            loaded.removeProperty (id, nullptr);
-    }
-
-    if (childrenChanged)
-    {
-        loaded.removeAllChildren (nullptr);
-
-        for (const auto& child : options)
-            loaded.appendChild (child.createCopy(), nullptr);
-    }
+    applyUnsavedChanges (loaded);
 
     std::set<juce::String> keys;
 

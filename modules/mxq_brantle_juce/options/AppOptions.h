@@ -94,7 +94,8 @@ private:
     static FileState readOptionsFile (const juce::File&, juce::ValueTree& result);
 
     bool hasUnsavedChanges() const noexcept       { return ! unsavedKeys.empty() || childrenChanged; }
-    juce::ValueTree mergedIntoFile (const juce::ValueTree& onDisk) const;
+    /** This store's unwritten changes, laid over a tree read from the file. */
+    void applyUnsavedChanges (juce::ValueTree& target) const;
 
     juce::ValueTree options;
     juce::File optionsFile;

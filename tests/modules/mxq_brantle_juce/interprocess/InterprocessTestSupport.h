@@ -1,16 +1,12 @@
 #pragma once
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
+#include <MessagePump.h>
 
 #include <cstdlib>
 
 #include <sys/stat.h>
 
-namespace juce
-{
-    // JUCE's own message-loop step (the plug-in wrappers declare it the same way).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace mxq::test
 {
@@ -51,28 +47,7 @@ private:
     std::optional<std::string> previous;
 };
 
-/** Runs the message loop until the condition holds or the time is up. */
-template <typename Condition>
-bool pumpMessagesUntil (Condition condition, int timeoutMs = 10000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
-/** Runs the message loop for a while, whatever happens. */
-inline void pumpMessagesFor (int milliseconds)
-{
-    pumpMessagesUntil ([] { return false; }, milliseconds);
-}
+using zoli_test::pumpMessagesUntil;
+using zoli_test::pumpMessagesFor;
 
 } // namespace mxq::test

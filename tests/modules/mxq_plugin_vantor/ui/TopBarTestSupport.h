@@ -3,6 +3,7 @@
 #include "../presets/PresetTargetFixture.h"
 
 #include <gtest/gtest.h>
+#include <MessagePump.h>
 
 namespace mxq::test
 {
@@ -45,30 +46,12 @@ struct MessageRecorder : MxqMessageHandler
     juce::StringArray received;
 };
 
+using zoli_test::pumpMessagesUntil;
+
 /** Runs the message loop until nothing is pending. */
 inline void pumpPendingMessages()
 {
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-/** Runs the message loop until the condition holds or the time is up. */
-template <typename Condition>
-bool pumpMessagesUntil (Condition condition, int timeoutMs = 10000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
+    zoli_test::dispatchPendingMessages();
 }
 
 /** A preset target with an editor, a router proxy and a message recorder. */
