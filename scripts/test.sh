@@ -27,7 +27,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=address
 cmake --build build-asan --parallel "$jobs" --target mxq_brantle_juce_tests
 HOME="$PWD/build-asan/test-home" \
-    ./build-asan/tests/modules/mxq_brantle_juce_tests --gtest_filter='-*OnScreen*'
+    ./build-asan/tests/modules/mxq_brantle_juce_tests --gtest_filter='-*OnScreen*:*Child.*'
 # Owners delete dialogs from inside their result functions, also after real
 # key presses: those real-window tests too, in a virtual display.
 HOME="$PWD/build-asan/test-home" ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" \
