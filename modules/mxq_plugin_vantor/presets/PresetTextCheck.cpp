@@ -30,6 +30,32 @@ namespace PresetTextCheckHelpers
 
         static bool isSpace (unsigned char c)     { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+        // A ValueTree made from the XML allocates whatever a "base64:"
+        // attribute declares before it looks at the data: the declared size
+        // must be digits, no more than the encoded characters can hold.
+        bool isSaneBinaryValue (size_t start, size_t end) const
+        {
+            size_t k = start;
+            unsigned long long declared = 0;
+
+            while (k < end && text[k] >= '0' && text[k] <= '9')
+            {
+                declared = declared * 10 + (unsigned long long) (text[k] - '0');
+
+                if (declared > maxBinaryBytes)
+                    return false;
+
+                ++k;
+            }
+
+            if (k == start || k >= end || text[k] != '.')
+                return false;
+
+            return declared <= ((unsigned long long) (end - k - 1) * 6 + 7) / 8;
+        }
+
+        static constexpr unsigned long long maxBinaryBytes = 8 * 1024 * 1024;
+
         // ASCII letters, '_' and ':' start a name; anything beyond ASCII is
         // left to the reader, which accepts letters of every script.
         static bool isNameStart (unsigned char c)
@@ -255,8 +281,12 @@ namespace PresetTextCheckHelpers
                     return false;
 
                 ++pos;
+                const auto valueStart = pos;
 
                 if (! readCharacterData (quote))
+                    return false;
+
+                if (attribute.rfind ("base64:", 0) == 0 && ! isSaneBinaryValue (valueStart, pos))
                     return false;
 
                 ++pos; // the closing quote
