@@ -68,6 +68,11 @@ ZoliAudioProcessor::ZoliAudioProcessor()
 
     parameters.state = stateTree;
 
+    enableValue = parameters.getRawParameterValue (ParameterTable::enable.id);
+    noiseLevelValue = parameters.getRawParameterValue (ParameterTable::noiseLevel.id);
+    masterValue = parameters.getRawParameterValue (ParameterTable::master.id);
+    jassert (enableValue != nullptr && noiseLevelValue != nullptr && masterValue != nullptr);
+
     for (const auto& definition : ParameterTable::all)
     {
         parameters.state.getChildWithProperty (keys().id, definition.id).setProperty (keys().value, definition.defaultValue, nullptr);
@@ -113,9 +118,9 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     // The parameters take no value that is not a finite number; should one
     // ever get here all the same, each ramp keeps its last target.
-    const float enable = parameters.getRawParameterValue (ParameterTable::enable.id)->load();
-    const float noiseLevel = parameters.getRawParameterValue (ParameterTable::noiseLevel.id)->load();
-    const float master = parameters.getRawParameterValue (ParameterTable::master.id)->load();
+    const float enable = enableValue->load();
+    const float noiseLevel = noiseLevelValue->load();
+    const float master = masterValue->load();
 
     if (std::isfinite (enable))
         enableSmoother.setTargetValue (enable > 0.5f ? 1.0f : 0.0f);
@@ -128,6 +133,11 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     if (! enableSmoother.isSmoothing() && enableSmoother.getTargetValue() != 1.0f)
         return;
+
+    // Denormal input would otherwise slow every operation it meets several
+    // times over. Flushing is set only here, after the switched-off return:
+    // switched off, the input stays exactly as it came, denormals included.
+    const juce::ScopedNoDenormals noDenormals;
 
     auto* const* channels = buffer.getArrayOfWritePointers();
     std::array<float*, maxChannels> stretch {};

@@ -63,6 +63,13 @@ private:
     static constexpr int chunkSamples = 256;
     std::array<float, chunkSamples> noiseLevelChunk {}, masterChunk {}, enableChunk {};
 
+    // Where the parameters' raw values live, found once: the parameters exist
+    // for the processor's whole life, and a search by id in every block would
+    // cost more than a switched-off block does otherwise.
+    std::atomic<float>* enableValue = nullptr;
+    std::atomic<float>* noiseLevelValue = nullptr;
+    std::atomic<float>* masterValue = nullptr;
+
     void holdRawValue (const ParameterTable::Definition&, float value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZoliAudioProcessor)
