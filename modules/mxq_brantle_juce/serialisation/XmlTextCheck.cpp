@@ -358,6 +358,10 @@ namespace xmltextcheck
             if (k == start || k >= end || text[k] != '.')
                 return fail ("malformed binary attribute");
 
+            // JUCE compares empty blocks with memcmp on null pointers.
+            if (declared == 0)
+                return fail ("empty binary attribute");
+
             const auto encodedChars = (uint64_t) (end - k - 1);
 
             if (declared > (encodedChars * 6 + 7) / 8)

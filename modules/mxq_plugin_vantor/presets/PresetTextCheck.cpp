@@ -32,7 +32,8 @@ namespace PresetTextCheckHelpers
 
         // A ValueTree made from the XML allocates whatever a "base64:"
         // attribute declares before it looks at the data: the declared size
-        // must be digits, no more than the encoded characters can hold.
+        // must be digits, at least one byte and no more than the encoded
+        // characters can hold.
         bool isSaneBinaryValue (size_t start, size_t end) const
         {
             size_t k = start;
@@ -51,7 +52,8 @@ namespace PresetTextCheckHelpers
             if (k == start || k >= end || text[k] != '.')
                 return false;
 
-            return declared <= ((unsigned long long) (end - k - 1) * 6 + 7) / 8;
+            // JUCE compares empty blocks with memcmp on null pointers.
+            return declared > 0 && declared <= ((unsigned long long) (end - k - 1) * 6 + 7) / 8;
         }
 
         static constexpr unsigned long long maxBinaryBytes = 8 * 1024 * 1024;

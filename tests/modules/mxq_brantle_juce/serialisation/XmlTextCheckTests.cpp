@@ -66,6 +66,7 @@ namespace
         XmlCase { "base64_huge_declared_size", "<a base64:blob=\"1000000000.YWJj\"/>", false },
         XmlCase { "base64_negative_size", "<a base64:blob=\"-1.YWJj\"/>", false },
         XmlCase { "base64_more_than_held", "<a base64:blob=\"10.YWJj\"/>", false },
+        XmlCase { "base64_empty", "<a base64:blob=\"0.YWJj\"/>", false },
         XmlCase { "depth_33", repeated ("<e>", 33) + repeated ("</e>", 33), false },
         XmlCase { "deep_nesting", repeated ("<e>", 30000), false },
         XmlCase { "unterminated_element", "<a><b></b>", false },

@@ -209,6 +209,7 @@ TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
         { "binary data of a huge declared size", "<state base64:blob=\"1000000000.YWJj\"/>",        false },
         { "binary data of a negative size", "<state base64:blob=\"-1.YWJj\"/>",                      false },
         { "binary data declaring more than it holds", "<state base64:blob=\"10.YWJj\"/>",           false },
+        { "empty binary data",        "<state base64:blob=\"0.\"/>",                                 false },
         { "two document elements",    "<a/><b/>",                                                      false },
         { "text after the element",   "<a/>tail",                                                      false },
         { "a mismatched end",         "<a><b></a></b>",                                                false },
