@@ -58,6 +58,7 @@
 // serialisation
 #include "serialisation/Serializable.h"
 #include "serialisation/SerializableFactory.h"
+#include "serialisation/ByteReader.h"
 #include "serialisation/EncodedImage.h"
 #include "serialisation/PictureDecoders.h"
 #include "serialisation/SerializableImage.h"

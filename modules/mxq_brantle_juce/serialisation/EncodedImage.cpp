@@ -11,32 +11,6 @@ namespace
         return c != 0 && c < 128 && std::strchr (encodingAlphabet, (int) c) != nullptr;
     }
 
-    /** Reads bytes forwards and says when it runs out, like a stream at its
-        end.
-    */
-    struct ByteReader
-    {
-        const juce::uint8* data;
-        size_t size, pos = 0;
-
-        size_t remaining() const                { return size - pos; }
-        bool readByte (juce::uint8& b)          { if (pos >= size) return false; b = data[pos++]; return true; }
-        void skip (size_t n)                    { pos += juce::jmin (n, remaining()); }
-
-        bool readBytes (juce::uint8* dest, size_t n)
-        {
-            if (remaining() < n)
-            {
-                pos = size;
-                return false;
-            }
-
-            std::memcpy (dest, data + pos, n);
-            pos += n;
-            return true;
-        }
-    };
-
     juce::uint32 bigEndian32 (const juce::uint8* p)    { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; }
     int bigEndian16 (const juce::uint8* p)             { return (p[0] << 8) | p[1]; }
 

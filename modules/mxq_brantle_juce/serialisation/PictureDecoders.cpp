@@ -117,28 +117,8 @@ namespace
 
 
     //==============================================================================
-    struct GifReader
+    struct GifReader : ByteReader
     {
-        const juce::uint8* data;
-        size_t size, pos = 0;
-
-        size_t remaining() const                { return size - pos; }
-        bool readByte (juce::uint8& b)          { if (pos >= size) return false; b = data[pos++]; return true; }
-        void skip (size_t n)                    { pos += juce::jmin (n, remaining()); }
-
-        bool readBytes (juce::uint8* dest, size_t n)
-        {
-            if (remaining() < n)
-            {
-                pos = size;
-                return false;
-            }
-
-            std::memcpy (dest, data + pos, n);
-            pos += n;
-            return true;
-        }
-
         // One data sub-block: -1 when the bytes run out, else its length.
         int readDataBlock (juce::uint8* dest)
         {
@@ -187,7 +167,7 @@ namespace
 
     bool findGifImage (const juce::uint8* d, size_t n, GifImage& image)
     {
-        GifReader in { d, n };
+        GifReader in { { d, n } };
         juce::uint8 header[10];
 
         if (! in.readBytes (header, sizeof (header))
@@ -474,7 +454,7 @@ juce::Image PictureDecoders::decodeGif (const void* data, size_t numBytes)
         return {};
 
     std::vector<juce::uint8> indices ((size_t) gif.width * (size_t) gif.height, 0);
-    GifReader in { d, numBytes, gif.dataStart };
+    GifReader in { { d, numBytes, gif.dataStart } };
     decodeLzw (in, indices);
 
     const bool transparent = gif.transparent >= 0;
