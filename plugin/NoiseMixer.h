@@ -18,19 +18,39 @@ struct MixGains
     (((noise × noise level) × trim + input) × master) × enable + (1 − enable) × input,
     every operation in the order written.
 
-    Channels are taken in pairs, each pair in one SIMD register, so that two
-    (or four) recursions run side by side; the arithmetic per lane is the
-    same IEEE operations in the same order as one channel on its own, so the
-    result does not depend on how the channels were grouped.
+    Channels run side by side in the lanes of SIMD registers; the arithmetic
+    per lane is the same IEEE operations in the same order as one channel on
+    its own, so the result depends neither on how the channels were grouped
+    nor on how wide the registers are.
 */
 namespace NoiseMixer
 {
+    /** The instruction sets the loop is built for: the baseline of the
+        processor family, and wider vectors (AVX on x86-64), used only where
+        the processor has them.
+    */
+    enum class Path { baseline, wide };
+
+    /** Whether this processor can run the given path. */
+    bool canRun (Path) noexcept;
+
+    /** The widest path this processor can run. */
+    Path fastestPath() noexcept;
+
     /** Mixes noise into channels[0..numChannels) over numSamples samples.
         The white values are the numSamples × numChannels draws reserved from
         WhiteNoiseSource at `reservedState`, taken sample by sample and, within
-        a sample, channel by channel.
+        a sample, channel by channel. A path this processor cannot run falls
+        back to the baseline.
     */
     void process (float* const* channels, int numChannels, int numSamples,
                   NoiseGenerator* generators, HighPassFilter* filters,
-                  uint64_t reservedState, const MixGains& gains) noexcept;
+                  uint64_t reservedState, const MixGains& gains, Path path) noexcept;
+
+    inline void process (float* const* channels, int numChannels, int numSamples,
+                         NoiseGenerator* generators, HighPassFilter* filters,
+                         uint64_t reservedState, const MixGains& gains) noexcept
+    {
+        process (channels, numChannels, numSamples, generators, filters, reservedState, gains, fastestPath());
+    }
 }

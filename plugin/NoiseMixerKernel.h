@@ -1,0 +1,515 @@
+#pragma once
+
+// The audio path's inner loops for processors with SSE2. Only NoiseMixer.cpp
+// includes this: it compiles the loops twice, once for the baseline
+// instruction set and once inside a function built for AVX.
+
+#include "HighPassFilter.h"
+#include "NoiseGenerator.h"
+#include "NoiseMixer.h"
+#include "WhiteNoiseSource.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <emmintrin.h>
+
+// Every step of a group is inlined into the entry point that runs it, so that
+// it is compiled for that entry point's instruction set.
+#if defined(__GNUC__)
+ #define ZOLI_INLINE_STEP inline __attribute__((always_inline))
+#else
+ #define ZOLI_INLINE_STEP inline
+#endif
+
+namespace NoiseMixerKernel
+{
+    // Plain vector types: the compiler makes two 128-bit operations of each
+    // four-lane one for the baseline, and one 256-bit operation where wider
+    // vectors are allowed. Either way every lane gets the same IEEE operation.
+    typedef double Doubles2 __attribute__((vector_size (16)));
+    typedef double Doubles4 __attribute__((vector_size (32)));
+    typedef float Floats4 __attribute__((vector_size (16)));
+
+    /** Up to this many samples of a group are worked out at a time, so that
+        the stretch's white values and filter outputs stay in the first-level
+        cache.
+    */
+    constexpr int stretchSamples = 64;
+
+    /** The noise's fixed gain, -10.5 dB. */
+    static const float trim = std::pow (10.0f, -10.5f * 0.05f);
+
+    /** The six integrators and the delayed term of four channels, one per
+        lane of each vector.
+    */
+    struct FourChannelBank
+    {
+        Doubles4 b[7];
+
+        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
+        {
+            b[0] = Doubles4 { g[0].b0, g[1].b0, g[2].b0, g[3].b0 };
+            b[1] = Doubles4 { g[0].b1, g[1].b1, g[2].b1, g[3].b1 };
+            b[2] = Doubles4 { g[0].b2, g[1].b2, g[2].b2, g[3].b2 };
+            b[3] = Doubles4 { g[0].b3, g[1].b3, g[2].b3, g[3].b3 };
+            b[4] = Doubles4 { g[0].b4, g[1].b4, g[2].b4, g[3].b4 };
+            b[5] = Doubles4 { g[0].b5, g[1].b5, g[2].b5, g[3].b5 };
+            b[6] = Doubles4 { g[0].b6, g[1].b6, g[2].b6, g[3].b6 };
+        }
+
+        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                g[lane].b0 = b[0][lane]; g[lane].b1 = b[1][lane]; g[lane].b2 = b[2][lane]; g[lane].b3 = b[3][lane];
+                g[lane].b4 = b[4][lane]; g[lane].b5 = b[5][lane]; g[lane].b6 = b[6][lane];
+            }
+        }
+
+        /** The next noise value of each lane, from its white value. */
+        ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
+        {
+            using namespace NoiseCoefficients;
+            Doubles4 r;
+            std::memcpy (&r, whiteOfLanes, sizeof (r));
+
+            for (int k = 0; k < 6; ++k)
+                b[k] = Doubles4 { pole[k], pole[k], pole[k], pole[k] } * b[k] + Doubles4 { gain[k], gain[k], gain[k], gain[k] } * r;
+
+            auto sum = b[1] + b[0];
+            sum = sum + b[2];
+            sum = sum + b[3];
+            sum = sum + b[4];
+            sum = sum + b[5];
+            sum = sum + b[6];
+            sum = sum + Doubles4 { direct, direct, direct, direct } * r;
+            b[6] = Doubles4 { delayed, delayed, delayed, delayed } * r;
+            return (__m128) __builtin_convertvector (sum, Floats4);
+        }
+    };
+
+    /** The same for two channels: integrators k and k + 1 of both channels
+        share a vector, so a four-lane operation still does useful work.
+    */
+    struct TwoChannelBank
+    {
+        Doubles4 b01, b23, b45; // {b_k of A, b_k of B, b_k+1 of A, b_k+1 of B}
+        Doubles2 b6;
+
+        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
+        {
+            b01 = Doubles4 { g[0].b0, g[1].b0, g[0].b1, g[1].b1 };
+            b23 = Doubles4 { g[0].b2, g[1].b2, g[0].b3, g[1].b3 };
+            b45 = Doubles4 { g[0].b4, g[1].b4, g[0].b5, g[1].b5 };
+            b6 = Doubles2 { g[0].b6, g[1].b6 };
+        }
+
+        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
+        {
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                g[lane].b0 = b01[lane]; g[lane].b1 = b01[lane + 2];
+                g[lane].b2 = b23[lane]; g[lane].b3 = b23[lane + 2];
+                g[lane].b4 = b45[lane]; g[lane].b5 = b45[lane + 2];
+                g[lane].b6 = b6[lane];
+            }
+        }
+
+        ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
+        {
+            using namespace NoiseCoefficients;
+            Doubles2 r;
+            std::memcpy (&r, whiteOfLanes, sizeof (r));
+            const auto r4 = __builtin_shufflevector (r, r, 0, 1, 0, 1);
+
+            b01 = Doubles4 { pole[0], pole[0], pole[1], pole[1] } * b01 + Doubles4 { gain[0], gain[0], gain[1], gain[1] } * r4;
+            b23 = Doubles4 { pole[2], pole[2], pole[3], pole[3] } * b23 + Doubles4 { gain[2], gain[2], gain[3], gain[3] } * r4;
+            b45 = Doubles4 { pole[4], pole[4], pole[5], pole[5] } * b45 + Doubles4 { gain[4], gain[4], gain[5], gain[5] } * r4;
+
+            auto sum = __builtin_shufflevector (b01, b01, 2, 3) + __builtin_shufflevector (b01, b01, 0, 1);
+            sum = sum + __builtin_shufflevector (b23, b23, 0, 1);
+            sum = sum + __builtin_shufflevector (b23, b23, 2, 3);
+            sum = sum + __builtin_shufflevector (b45, b45, 0, 1);
+            sum = sum + __builtin_shufflevector (b45, b45, 2, 3);
+            sum = sum + b6;
+            sum = sum + Doubles2 { direct, direct } * r;
+            b6 = Doubles2 { delayed, delayed } * r;
+            return _mm_cvtpd_ps ((__m128d) sum);
+        }
+    };
+
+    /** Two channels for the baseline instruction set: integrator k of both
+        channels in one 128-bit vector.
+    */
+    struct TwoChannelPairBank
+    {
+        __m128d b[7];
+
+        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
+        {
+            b[0] = _mm_setr_pd (g[0].b0, g[1].b0);
+            b[1] = _mm_setr_pd (g[0].b1, g[1].b1);
+            b[2] = _mm_setr_pd (g[0].b2, g[1].b2);
+            b[3] = _mm_setr_pd (g[0].b3, g[1].b3);
+            b[4] = _mm_setr_pd (g[0].b4, g[1].b4);
+            b[5] = _mm_setr_pd (g[0].b5, g[1].b5);
+            b[6] = _mm_setr_pd (g[0].b6, g[1].b6);
+        }
+
+        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
+        {
+            double first[7], second[7];
+
+            for (int k = 0; k < 7; ++k)
+            {
+                _mm_storel_pd (first + k, b[k]);
+                _mm_storeh_pd (second + k, b[k]);
+            }
+
+            g[0].b0 = first[0]; g[0].b1 = first[1]; g[0].b2 = first[2]; g[0].b3 = first[3]; g[0].b4 = first[4]; g[0].b5 = first[5]; g[0].b6 = first[6];
+            g[1].b0 = second[0]; g[1].b1 = second[1]; g[1].b2 = second[2]; g[1].b3 = second[3]; g[1].b4 = second[4]; g[1].b5 = second[5]; g[1].b6 = second[6];
+        }
+
+        ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
+        {
+            using namespace NoiseCoefficients;
+            const __m128d r = _mm_load_pd (whiteOfLanes);
+
+            for (int k = 0; k < 6; ++k)
+                b[k] = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (pole[k]), b[k]), _mm_mul_pd (_mm_set1_pd (gain[k]), r));
+
+            __m128d sum = _mm_add_pd (b[1], b[0]);
+            sum = _mm_add_pd (sum, b[2]);
+            sum = _mm_add_pd (sum, b[3]);
+            sum = _mm_add_pd (sum, b[4]);
+            sum = _mm_add_pd (sum, b[5]);
+            sum = _mm_add_pd (sum, b[6]);
+            sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (direct), r));
+            b[6] = _mm_mul_pd (_mm_set1_pd (delayed), r);
+            return _mm_cvtpd_ps (sum);
+        }
+    };
+
+    /** A group of up to four channels, one per lane: the high-pass in one
+        register of four floats, the 1/f integrators in a bank beside it.
+        Lanes beyond the group's channels run on a copy of the first channel's
+        states and are thrown away.
+
+        A stretch is worked out in three passes, so that only the filters' own
+        feedback is left in the per-sample chain:
+         1. the white values of every lane and sample;
+         2. the integrators and the high-pass, sample by sample, into a buffer;
+         3. the mix, four samples of a channel at a time.
+        Every lane sees the same IEEE operations in the same order as one
+        channel on its own.
+    */
+    template <int Lanes, bool Wide>
+    class ChannelGroup
+    {
+    public:
+        static_assert (Lanes == 2 || Lanes == 4);
+        using Bank = std::conditional_t<Lanes == 4, FourChannelBank, std::conditional_t<Wide, TwoChannelBank, TwoChannelPairBank>>;
+
+        ZOLI_INLINE_STEP ChannelGroup (float* const* channelsIn, int numChannelsIn, NoiseGenerator* generatorsIn,
+                                       HighPassFilter* filtersIn, const uint64_t* firstStates,
+                                       const WhiteNoiseSource::Jump& strideIn) noexcept
+            : channels (channelsIn), numChannels (numChannelsIn), activeLanes ((1 << numChannelsIn) - 1),
+              generators (generatorsIn), filters (filtersIn), stride (strideIn)
+        {
+            for (int lane = 0; lane < Lanes; ++lane)
+            {
+                const int source = lane < numChannels ? lane : 0;
+                states[lane] = firstStates[source];
+                laneGenerators[lane] = generators[source];
+                laneFilters[lane] = filters[source];
+            }
+
+            for (int j = 0; j < chains; ++j)
+                chainStride = { stride.a * chainStride.a, stride.a * chainStride.c + stride.c };
+        }
+
+        template <bool SteadyGains>
+        ZOLI_INLINE_STEP void process (int numSamples, const MixGains& gains) noexcept
+        {
+            // Once a filter output has snapped, the rest of the call takes the
+            // snapping pass straight away: where one does, more tend to
+            // follow (filters that are silent, say).
+            bool hopeForNoSnap = true;
+
+            for (int start = 0; start < numSamples; start += stretchSamples)
+            {
+                const int length = numSamples - start < stretchSamples ? numSamples - start : stretchSamples;
+                drawWhite (length);
+
+                if (! (hopeForNoSnap && filterStretch<false> (length)))
+                {
+                    hopeForNoSnap = false;
+                    filterStretch<true> (length);
+                }
+
+                mix<SteadyGains> (start, length, gains);
+            }
+
+            for (int lane = 0; lane < numChannels; ++lane)
+            {
+                generators[lane] = laneGenerators[lane];
+                filters[lane] = laneFilters[lane];
+            }
+        }
+
+    private:
+        // Each lane's draws are split into this many interleaved chains, so
+        // that several of the generator's multiplications are in flight at once.
+        static constexpr int chains = 4;
+
+        float* const* channels;
+        int numChannels, activeLanes;
+        NoiseGenerator* generators;
+        HighPassFilter* filters;
+        WhiteNoiseSource::Jump stride, chainStride;
+
+        // Array sizes, in the type the language wants them in.
+        static constexpr size_t laneCount = (size_t) Lanes, stretchValues = (size_t) (stretchSamples * Lanes);
+
+        uint64_t states[laneCount];
+        NoiseGenerator laneGenerators[laneCount];
+        HighPassFilter laneFilters[laneCount];
+
+        alignas (32) double white[stretchValues];
+        alignas (16) float filtered[stretchValues];
+
+        /** white[i × Lanes + lane] for every sample i of the stretch. */
+        ZOLI_INLINE_STEP void drawWhite (int length) noexcept
+        {
+            alignas (16) uint32_t raw[stretchValues];
+
+            // The states are kept modulo 2^64 here: a draw only reads bits 16
+            // to 47, and those are the same modulo 2^48.
+            uint64_t chain[(size_t) chains][laneCount];
+
+            for (int lane = 0; lane < Lanes; ++lane)
+            {
+                chain[0][lane] = states[lane];
+
+                for (int j = 1; j < chains; ++j)
+                    chain[j][lane] = stride.a * chain[j - 1][lane] + stride.c;
+            }
+
+            int i = 0;
+
+            for (; i + chains <= length; i += chains)
+            {
+                for (int j = 0; j < chains; ++j)
+                {
+                    for (int lane = 0; lane < Lanes; ++lane)
+                    {
+                        raw[(i + j) * Lanes + lane] = (uint32_t) (chain[j][lane] >> 16);
+                        chain[j][lane] = chainStride.a * chain[j][lane] + chainStride.c;
+                    }
+                }
+            }
+
+            for (int lane = 0; lane < Lanes; ++lane)
+            {
+                auto state = chain[0][lane];
+
+                for (int k = i; k < length; ++k)
+                {
+                    raw[k * Lanes + lane] = (uint32_t) (state >> 16);
+                    state = stride.a * state + stride.c;
+                }
+
+                states[lane] = state & WhiteNoiseSource::stateMask;
+            }
+
+            // Unsigned 32 bits to float, rounded once as a plain conversion
+            // rounds: the upper and lower halves convert exactly, and so does
+            // the upper half's scaling; only their sum rounds.
+            const __m128i lowHalf = _mm_set1_epi32 (0xffff);
+            const __m128 halfScale = _mm_set1_ps (65536.0f);
+            const __m128 whiteScale = _mm_set1_ps (1.0f / 4294967296.0f);
+
+            for (int k = 0; k < length * Lanes; k += 4)
+            {
+                const __m128i r = _mm_load_si128 (reinterpret_cast<const __m128i*> (raw + k));
+                const __m128 high = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (r, 16)), halfScale);
+                const __m128 value = _mm_mul_ps (_mm_add_ps (high, _mm_cvtepi32_ps (_mm_and_si128 (r, lowHalf))), whiteScale);
+                _mm_store_pd (white + k, _mm_cvtps_pd (value));
+                _mm_store_pd (white + k + 2, _mm_cvtps_pd (_mm_movehl_ps (value, value)));
+            }
+        }
+
+        /** The integrators and the high-pass over one stretch, into
+            `filtered`. Without `Snap` the outputs are not snapped, and the
+            pass fails, keeping no state, when any output of a channel would
+            have been: up to the first such output it computes exactly what
+            the snapping pass does, so when it succeeds its result is exact.
+        */
+        template <bool Snap>
+        ZOLI_INLINE_STEP bool filterStretch (int length) noexcept
+        {
+            Bank bank;
+            bank.load (laneGenerators);
+
+            alignas (16) float lanes[7][4];
+
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const auto& f = laneFilters[lane < Lanes ? lane : 0];
+
+                for (int k = 0; k < 5; ++k)
+                    lanes[k][lane] = f.c[k];
+
+                lanes[5][lane] = f.s1;
+                lanes[6][lane] = f.s2;
+            }
+
+            const __m128 c0 = _mm_load_ps (lanes[0]), c1 = _mm_load_ps (lanes[1]), c2 = _mm_load_ps (lanes[2]),
+                         c3 = _mm_load_ps (lanes[3]), c4 = _mm_load_ps (lanes[4]);
+            __m128 s1 = _mm_load_ps (lanes[5]), s2 = _mm_load_ps (lanes[6]);
+
+            const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const __m128 snapLimit = _mm_set1_ps (1.0e-8f);
+            __m128 allKept = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+
+            for (int i = 0; i < length; ++i)
+            {
+                const __m128 noise = bank.next (white + i * Lanes);
+
+                // Snaps tiny values, and NaN, to zero, as JUCE's filters do.
+                __m128 h = _mm_add_ps (_mm_mul_ps (c0, noise), s1);
+                const __m128 keep = _mm_cmpgt_ps (_mm_and_ps (h, magnitudeMask), snapLimit);
+
+                if constexpr (Snap)
+                    h = _mm_and_ps (h, keep);
+                else
+                    allKept = _mm_and_ps (allKept, keep);
+
+                s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c1, noise), _mm_mul_ps (c3, h)), s2);
+                s2 = _mm_sub_ps (_mm_mul_ps (c2, noise), _mm_mul_ps (c4, h));
+
+                if constexpr (Lanes == 2)
+                    _mm_storel_pi (reinterpret_cast<__m64*> (filtered + i * 2), h);
+                else
+                    _mm_store_ps (filtered + i * 4, h);
+            }
+
+            if constexpr (! Snap)
+                if ((_mm_movemask_ps (allKept) & activeLanes) != activeLanes)
+                    return false;
+
+            bank.store (laneGenerators);
+            _mm_store_ps (lanes[5], s1);
+            _mm_store_ps (lanes[6], s2);
+
+            for (int lane = 0; lane < Lanes; ++lane)
+            {
+                laneFilters[lane].s1 = lanes[5][lane];
+                laneFilters[lane].s2 = lanes[6][lane];
+            }
+
+            return true;
+        }
+
+        /** (((h × o) × trim + x) × u) × w + (1 − w) × x for every channel of
+            the group, four samples of a channel at a time.
+        */
+        template <bool SteadyGains>
+        ZOLI_INLINE_STEP void mix (int start, int length, const MixGains& gains) const noexcept
+        {
+            const float* o = gains.noiseLevel + start;
+            const float* u = gains.master + start;
+            const float* w = gains.enable + start;
+
+            const __m128 one = _mm_set1_ps (1.0f);
+            const __m128 trimValue = _mm_set1_ps (trim);
+            __m128 level = _mm_set1_ps (o[0]), master = _mm_set1_ps (u[0]), enable = _mm_set1_ps (w[0]);
+            __m128 dryGain = _mm_sub_ps (one, enable);
+
+            int i = 0;
+
+            for (; i + 4 <= length; i += 4)
+            {
+                if constexpr (! SteadyGains)
+                {
+                    level = _mm_loadu_ps (o + i);
+                    master = _mm_loadu_ps (u + i);
+                    enable = _mm_loadu_ps (w + i);
+                    dryGain = _mm_sub_ps (one, enable);
+                }
+
+                // Each channel's outputs for these four samples.
+                __m128 h[4];
+                const float* f = filtered + i * Lanes;
+
+                if constexpr (Lanes == 2)
+                {
+                    const __m128 first = _mm_load_ps (f), second = _mm_load_ps (f + 4);
+                    h[0] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+                    h[1] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+                }
+                else
+                {
+                    h[0] = _mm_load_ps (f);
+                    h[1] = _mm_load_ps (f + 4);
+                    h[2] = _mm_load_ps (f + 8);
+                    h[3] = _mm_load_ps (f + 12);
+                    _MM_TRANSPOSE4_PS (h[0], h[1], h[2], h[3]);
+                }
+
+                for (int lane = 0; lane < numChannels; ++lane)
+                {
+                    float* samples = channels[lane] + start + i;
+                    const __m128 x = _mm_loadu_ps (samples);
+                    __m128 wet = _mm_mul_ps (_mm_mul_ps (h[lane], level), trimValue);
+                    wet = _mm_mul_ps (_mm_add_ps (wet, x), master);
+                    _mm_storeu_ps (samples, _mm_add_ps (_mm_mul_ps (wet, enable), _mm_mul_ps (dryGain, x)));
+                }
+            }
+
+            for (; i < length; ++i)
+            {
+                for (int lane = 0; lane < numChannels; ++lane)
+                {
+                    float* samples = channels[lane] + start;
+                    const float h = filtered[i * Lanes + lane], x = samples[i];
+                    samples[i] = (((h * o[i]) * trim + x) * u[i]) * w[i] + (1.0f - w[i]) * x;
+                }
+            }
+        }
+    };
+
+    template <int Lanes, bool Wide>
+    ZOLI_INLINE_STEP void processGroup (float* const* channels, int numChannels, int numSamples,
+                                        NoiseGenerator* generators, HighPassFilter* filters,
+                                        const uint64_t* firstStates, const WhiteNoiseSource::Jump& stride,
+                                        const MixGains& gains) noexcept
+    {
+        ChannelGroup<Lanes, Wide> group (channels, numChannels, generators, filters, firstStates, stride);
+
+        if (gains.steady)
+            group.template process<true> (numSamples, gains);
+        else
+            group.template process<false> (numSamples, gains);
+    }
+
+    /** Splits the channels into groups of four, then two (or one). */
+    template <bool Wide>
+    ZOLI_INLINE_STEP void processGroups (float* const* channels, int numChannels, int numSamples,
+                                         NoiseGenerator* generators, HighPassFilter* filters,
+                                         const uint64_t* firstStates, const WhiteNoiseSource::Jump& stride,
+                                         const MixGains& gains) noexcept
+    {
+        int channel = 0;
+
+        // Three channels go in a group of four rather than a pair and a single.
+        for (; numChannels - channel >= 3; channel += 4)
+            processGroup<4, Wide> (channels + channel, numChannels - channel < 4 ? numChannels - channel : 4, numSamples,
+                             generators + channel, filters + channel, firstStates + channel, stride, gains);
+
+        if (channel < numChannels)
+            processGroup<2, Wide> (channels + channel, numChannels - channel, numSamples,
+                             generators + channel, filters + channel, firstStates + channel, stride, gains);
+    }
+}
