@@ -44,8 +44,9 @@ namespace
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            const float o = gains.noiseLevel[i], u = gains.master[i], w = gains.enable[i];
-            const float x = samples[i];
+            const int g = gains.steady ? 0 : i;
+            const float o = gains.noiseLevel[g], u = gains.master[g], w = gains.enable[g];
+            const float x = NoiseMixer::inputValue (samples[i]);
             const float white = WhiteNoiseSource::fromRaw (WhiteNoiseSource::rawOf (state));
             state = stride (state);
             const float h = filter.processSingleSampleRaw (generator.nextSample (white));

@@ -4,19 +4,23 @@
 #include "NoiseGenerator.h"
 #include "WhiteNoiseSource.h"
 
+#include <cmath>
+#include <limits>
+
 /** Per-sample gains of one stretch of a block, already smoothed. */
 struct MixGains
 {
     const float* noiseLevel;
     const float* master;
     const float* enable;
-    bool steady; // every value of each array is the same
+    bool steady; // they hold still for the whole stretch: only the first value of each is read
 };
 
 /** The inner loop of the audio path: for each sample and channel, the next
     1/f noise value, high-passed, mixed into the channel as
     (((noise × noise level) × trim + input) × master) × enable + (1 − enable) × input,
-    every operation in the order written.
+    every operation in the order written, with the input read through
+    inputValue().
 
     Channels run side by side in the lanes of SIMD registers; the arithmetic
     per lane is the same IEEE operations in the same order as one channel on
@@ -25,6 +29,16 @@ struct MixGains
 */
 namespace NoiseMixer
 {
+    /** The input sample as the noise path reads it. A denormal counts as a
+        zero of its sign, as under the processor's denormals-are-zero mode:
+        on many processors every operation that meets one takes many times
+        as long. Setting that mode for each block would cost more than this.
+    */
+    inline float inputValue (float x) noexcept
+    {
+        return std::abs (x) < std::numeric_limits<float>::min() ? std::copysign (0.0f, x) : x;
+    }
+
     /** The instruction sets the loop is built for: the baseline of the
         processor family, and wider vectors (AVX on x86-64), used only where
         the processor has them.

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <emmintrin.h>
 
@@ -418,12 +419,16 @@ namespace NoiseMixerKernel
         template <bool SteadyGains>
         ZOLI_INLINE_STEP void mix (int start, int length, const MixGains& gains) const noexcept
         {
-            const float* o = gains.noiseLevel + start;
-            const float* u = gains.master + start;
-            const float* w = gains.enable + start;
+            // Steady gains are only ever read from the first sample of the call.
+            const int offset = SteadyGains ? 0 : start;
+            const float* o = gains.noiseLevel + offset;
+            const float* u = gains.master + offset;
+            const float* w = gains.enable + offset;
 
             const __m128 one = _mm_set1_ps (1.0f);
             const __m128 trimValue = _mm_set1_ps (trim);
+            const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const __m128 smallestNormal = _mm_set1_ps (std::numeric_limits<float>::min());
             __m128 level = _mm_set1_ps (o[0]), master = _mm_set1_ps (u[0]), enable = _mm_set1_ps (w[0]);
             __m128 dryGain = _mm_sub_ps (one, enable);
 
@@ -461,7 +466,11 @@ namespace NoiseMixerKernel
                 for (int lane = 0; lane < numChannels; ++lane)
                 {
                     float* samples = channels[lane] + start + i;
-                    const __m128 x = _mm_loadu_ps (samples);
+                    __m128 x = _mm_loadu_ps (samples);
+
+                    // A denormal input counts as a zero of its sign (see inputValue()).
+                    const __m128 denormal = _mm_cmplt_ps (_mm_and_ps (x, magnitudeMask), smallestNormal);
+                    x = _mm_andnot_ps (_mm_and_ps (denormal, magnitudeMask), x);
                     __m128 wet = _mm_mul_ps (_mm_mul_ps (h[lane], level), trimValue);
                     wet = _mm_mul_ps (_mm_add_ps (wet, x), master);
                     _mm_storeu_ps (samples, _mm_add_ps (_mm_mul_ps (wet, enable), _mm_mul_ps (dryGain, x)));
@@ -470,11 +479,13 @@ namespace NoiseMixerKernel
 
             for (; i < length; ++i)
             {
+                const int g = SteadyGains ? 0 : i;
+
                 for (int lane = 0; lane < numChannels; ++lane)
                 {
                     float* samples = channels[lane] + start;
-                    const float h = filtered[i * Lanes + lane], x = samples[i];
-                    samples[i] = (((h * o[i]) * trim + x) * u[i]) * w[i] + (1.0f - w[i]) * x;
+                    const float h = filtered[i * Lanes + lane], x = NoiseMixer::inputValue (samples[i]);
+                    samples[i] = (((h * o[g]) * trim + x) * u[g]) * w[g] + (1.0f - w[g]) * x;
                 }
             }
         }

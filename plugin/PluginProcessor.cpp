@@ -134,11 +134,6 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (! enableSmoother.isSmoothing() && enableSmoother.getTargetValue() != 1.0f)
         return;
 
-    // Denormal input would otherwise slow every operation it meets several
-    // times over. Flushing is set only here, after the switched-off return:
-    // switched off, the input stays exactly as it came, denormals included.
-    const juce::ScopedNoDenormals noDenormals;
-
     auto* const* channels = buffer.getArrayOfWritePointers();
     std::array<float*, maxChannels> stretch {};
 
@@ -148,9 +143,20 @@ void ZoliAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         const auto reservedState = WhiteNoiseSource::reserve (length * numChannels);
 
         const bool steady = ! (noiseLevelSmoother.isSmoothing() || masterSmoother.isSmoothing() || enableSmoother.isSmoothing());
-        fillRamp (noiseLevelSmoother, noiseLevelChunk.data(), length);
-        fillRamp (masterSmoother, masterChunk.data(), length);
-        fillRamp (enableSmoother, enableChunk.data(), length);
+
+        if (steady)
+        {
+            // Steady gains are read from the first sample alone.
+            noiseLevelChunk[0] = noiseLevelSmoother.getTargetValue();
+            masterChunk[0] = masterSmoother.getTargetValue();
+            enableChunk[0] = enableSmoother.getTargetValue();
+        }
+        else
+        {
+            fillRamp (noiseLevelSmoother, noiseLevelChunk.data(), length);
+            fillRamp (masterSmoother, masterChunk.data(), length);
+            fillRamp (enableSmoother, enableChunk.data(), length);
+        }
 
         for (int channel = 0; channel < numChannels; ++channel)
             stretch[(size_t) channel] = channels[channel] + start;

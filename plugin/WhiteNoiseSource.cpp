@@ -12,6 +12,29 @@ namespace
 {
     std::atomic_flag drawLock = ATOMIC_FLAG_INIT;
 
+    /** The map of `later` after that of `earlier`. */
+    constexpr WhiteNoiseSource::Jump compose (WhiteNoiseSource::Jump later, WhiteNoiseSource::Jump earlier) noexcept
+    {
+        using WhiteNoiseSource::stateMask;
+        return { (later.a * earlier.a) & stateMask, (later.a * earlier.c + later.c) & stateMask };
+    }
+
+    /** The maps of 1, 2, 4, ... 2^31 steps, worked out when compiling. */
+    struct PowersOfTwo
+    {
+        WhiteNoiseSource::Jump steps[32];
+
+        constexpr PowersOfTwo() : steps()
+        {
+            steps[0] = { WhiteNoiseSource::multiplier, WhiteNoiseSource::increment };
+
+            for (int k = 1; k < 32; ++k)
+                steps[k] = compose (steps[k - 1], steps[k - 1]);
+        }
+    };
+
+    constexpr PowersOfTwo powersOfTwo;
+
     inline void relax() noexcept
     {
        #if defined(__x86_64__) || defined(__i386__)
@@ -33,16 +56,14 @@ namespace
 
 WhiteNoiseSource::Jump WhiteNoiseSource::jumpOf (int steps) noexcept
 {
-    // Square-and-multiply on the affine map s -> a s + c.
-    Jump result, power { multiplier, increment };
+    // One composition per set bit of the count. Powers of one map commute, so
+    // the order in which they are composed does not matter.
+    Jump result;
+    int k = 0;
 
-    for (auto n = (uint32_t) juce::jmax (0, steps); n != 0; n >>= 1)
-    {
+    for (auto n = (uint32_t) juce::jmax (0, steps); n != 0; n >>= 1, ++k)
         if ((n & 1) != 0)
-            result = { (power.a * result.a) & stateMask, (power.a * result.c + power.c) & stateMask };
-
-        power = { (power.a * power.a) & stateMask, (power.a * power.c + power.c) & stateMask };
-    }
+            result = compose (powersOfTwo.steps[k], result);
 
     return result;
 }

@@ -29,6 +29,7 @@ namespace
     /** The mixer on its own beside the reference model, run in calls of
         uneven lengths so that stretches end anywhere: at a stretch's edge, a
         sample before and after it, and inside the mix's groups of four.
+        Denormal input counts as a zero of its sign.
     */
     class MixerModel : public ::testing::TestWithParam<MixerRow>
     {
@@ -83,12 +84,17 @@ namespace
             {
                 std::vector<float> level ((size_t) length), master ((size_t) length), enable ((size_t) length);
 
+                // Steady gains are read from the first sample alone: the rest
+                // of their arrays is left as NaN, which would show.
+                const float nan = std::numeric_limits<float>::quiet_NaN();
+
                 for (int i = 0; i < length; ++i)
                 {
                     const auto t = (float) (done + i);
-                    level[(size_t) i] = row.steadyGains ? 0.5f : 0.5f + 0.25f * std::sin (0.01f * t);
-                    master[(size_t) i] = row.steadyGains ? 0.75f : 0.6f + 0.3f * std::cos (0.013f * t);
-                    enable[(size_t) i] = row.steadyGains ? 1.0f : 0.5f + 0.5f * std::sin (0.007f * t);
+                    const bool unread = row.steadyGains && i > 0;
+                    level[(size_t) i] = unread ? nan : row.steadyGains ? 0.5f : 0.5f + 0.25f * std::sin (0.01f * t);
+                    master[(size_t) i] = unread ? nan : row.steadyGains ? 0.75f : 0.6f + 0.3f * std::cos (0.013f * t);
+                    enable[(size_t) i] = unread ? nan : row.steadyGains ? 1.0f : 0.5f + 0.5f * std::sin (0.007f * t);
                 }
 
                 std::vector<std::vector<float>> actual (n, std::vector<float> ((size_t) length));
@@ -96,8 +102,11 @@ namespace
 
                 for (size_t c = 0; c < n; ++c)
                 {
+                    // A quiet tone with a denormal every fifth sample, which
+                    // the noise path reads as a zero of its sign.
                     for (int i = 0; i < length; ++i)
-                        actual[c][(size_t) i] = 0.1f * std::sin (0.05f * (float) (done + i) + (float) c);
+                        actual[c][(size_t) i] = (done + i) % 5 == 2 ? ((done + i) % 2 == 0 ? 1.0e-40f : -3.0e-39f)
+                                                                    : 0.1f * std::sin (0.05f * (float) (done + i) + (float) c);
 
                     pointers.push_back (actual[c].data());
                 }
@@ -108,13 +117,14 @@ namespace
 
                 for (int i = 0; i < length; ++i)
                 {
-                    const auto s = (size_t) i;
+                    const auto s = (size_t) (row.steadyGains ? 0 : i);
 
                     for (size_t c = 0; c < n; ++c)
                     {
-                        const float x = expected[c][s];
+                        auto& sample = expected[c][(size_t) i];
+                        const float x = std::fpclassify (sample) == FP_SUBNORMAL ? std::copysign (0.0f, sample) : sample;
                         const float h = highPass[c].process (pink[c].next (source.nextWhite()));
-                        expected[c][s] = (((h * level[s]) * trim + x) * master[s]) * enable[s] + (1.0f - enable[s]) * x;
+                        sample = (((h * level[s]) * trim + x) * master[s]) * enable[s] + (1.0f - enable[s]) * x;
                     }
                 }
 
