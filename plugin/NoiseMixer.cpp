@@ -76,8 +76,10 @@ void NoiseMixer::process (float* const* channels, int numChannels, int numSample
     uint64_t firstStates[8];
     auto state = reservedState;
 
+    const WhiteNoiseSource::Jump step { WhiteNoiseSource::multiplier, WhiteNoiseSource::increment };
+
     for (int channel = 0; channel < numChannels; ++channel)
-        firstStates[channel] = state = WhiteNoiseSource::jumpOf (1) (state);
+        firstStates[channel] = state = step (state);
 
    #if defined(__SSE2__)
     if (path == Path::wide && wideAvailable)

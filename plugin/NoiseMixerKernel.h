@@ -353,22 +353,18 @@ namespace NoiseMixerKernel
             Bank bank;
             bank.load (laneGenerators);
 
-            alignas (16) float lanes[7][4];
+            // Lanes beyond a pair repeat the pair.
+            const auto& f0 = laneFilters[0];
+            const auto& f1 = laneFilters[1];
+            const auto& f2 = laneFilters[Lanes == 4 ? 2 : 0];
+            const auto& f3 = laneFilters[Lanes == 4 ? 3 : 1];
 
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const auto& f = laneFilters[lane < Lanes ? lane : 0];
-
-                for (int k = 0; k < 5; ++k)
-                    lanes[k][lane] = f.c[k];
-
-                lanes[5][lane] = f.s1;
-                lanes[6][lane] = f.s2;
-            }
-
-            const __m128 c0 = _mm_load_ps (lanes[0]), c1 = _mm_load_ps (lanes[1]), c2 = _mm_load_ps (lanes[2]),
-                         c3 = _mm_load_ps (lanes[3]), c4 = _mm_load_ps (lanes[4]);
-            __m128 s1 = _mm_load_ps (lanes[5]), s2 = _mm_load_ps (lanes[6]);
+            const __m128 c0 = _mm_setr_ps (f0.c[0], f1.c[0], f2.c[0], f3.c[0]),
+                         c1 = _mm_setr_ps (f0.c[1], f1.c[1], f2.c[1], f3.c[1]),
+                         c2 = _mm_setr_ps (f0.c[2], f1.c[2], f2.c[2], f3.c[2]),
+                         c3 = _mm_setr_ps (f0.c[3], f1.c[3], f2.c[3], f3.c[3]),
+                         c4 = _mm_setr_ps (f0.c[4], f1.c[4], f2.c[4], f3.c[4]);
+            __m128 s1 = _mm_setr_ps (f0.s1, f1.s1, f2.s1, f3.s1), s2 = _mm_setr_ps (f0.s2, f1.s2, f2.s2, f3.s2);
 
             const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
             const __m128 snapLimit = _mm_set1_ps (1.0e-8f);
@@ -401,13 +397,15 @@ namespace NoiseMixerKernel
                     return false;
 
             bank.store (laneGenerators);
-            _mm_store_ps (lanes[5], s1);
-            _mm_store_ps (lanes[6], s2);
+
+            alignas (16) float memories[2][4];
+            _mm_store_ps (memories[0], s1);
+            _mm_store_ps (memories[1], s2);
 
             for (int lane = 0; lane < Lanes; ++lane)
             {
-                laneFilters[lane].s1 = lanes[5][lane];
-                laneFilters[lane].s2 = lanes[6][lane];
+                laneFilters[lane].s1 = memories[0][lane];
+                laneFilters[lane].s2 = memories[1][lane];
             }
 
             return true;
