@@ -46,6 +46,7 @@ namespace NoiseMixerKernel
     */
     struct FourChannelBank
     {
+        static constexpr bool twoSamplesAtOnce = false;
         Doubles4 b[7];
 
         ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
@@ -117,6 +118,47 @@ namespace NoiseMixerKernel
             }
         }
 
+        static constexpr bool twoSamplesAtOnce = true;
+
+        /** The next two samples of both channels: {A, B} of the first, then
+            of the second. Their sums are made side by side.
+        */
+        ZOLI_INLINE_STEP __m128 nextTwo (const double* whiteOfLanes) noexcept
+        {
+            using namespace NoiseCoefficients;
+            Doubles4 r;
+            std::memcpy (&r, whiteOfLanes, sizeof (r));
+            const auto r0 = __builtin_shufflevector (r, r, 0, 1, 0, 1);
+            const auto r1 = __builtin_shufflevector (r, r, 2, 3, 2, 3);
+
+            const Doubles4 p01 { pole[0], pole[0], pole[1], pole[1] }, g01 { gain[0], gain[0], gain[1], gain[1] };
+            const Doubles4 p23 { pole[2], pole[2], pole[3], pole[3] }, g23 { gain[2], gain[2], gain[3], gain[3] };
+            const Doubles4 p45 { pole[4], pole[4], pole[5], pole[5] }, g45 { gain[4], gain[4], gain[5], gain[5] };
+
+            const auto first01 = p01 * b01 + g01 * r0;
+            const auto first23 = p23 * b23 + g23 * r0;
+            const auto first45 = p45 * b45 + g45 * r0;
+            b01 = p01 * first01 + g01 * r1;
+            b23 = p23 * first23 + g23 * r1;
+            b45 = p45 * first45 + g45 * r1;
+
+            // Integrator k of both samples side by side: {A, B} of the
+            // first, then of the second.
+            auto sum = __builtin_shufflevector (first01, b01, 2, 3, 6, 7) + __builtin_shufflevector (first01, b01, 0, 1, 4, 5);
+            sum = sum + __builtin_shufflevector (first23, b23, 0, 1, 4, 5);
+            sum = sum + __builtin_shufflevector (first23, b23, 2, 3, 6, 7);
+            sum = sum + __builtin_shufflevector (first45, b45, 0, 1, 4, 5);
+            sum = sum + __builtin_shufflevector (first45, b45, 2, 3, 6, 7);
+
+            // The first sample's delayed term was made one sample earlier;
+            // the second's is the first sample's white value.
+            const auto delayedTerms = Doubles4 { delayed, delayed, delayed, delayed } * r;
+            sum = sum + __builtin_shufflevector (b6, __builtin_shufflevector (delayedTerms, delayedTerms, 0, 1), 0, 1, 2, 3);
+            sum = sum + Doubles4 { direct, direct, direct, direct } * r;
+            b6 = __builtin_shufflevector (delayedTerms, delayedTerms, 2, 3);
+            return (__m128) __builtin_convertvector (sum, Floats4);
+        }
+
         ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
         {
             using namespace NoiseCoefficients;
@@ -145,6 +187,7 @@ namespace NoiseMixerKernel
     */
     struct TwoChannelPairBank
     {
+        static constexpr bool twoSamplesAtOnce = false;
         __m128d b[7];
 
         ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
@@ -370,12 +413,12 @@ namespace NoiseMixerKernel
             const __m128 snapLimit = _mm_set1_ps (1.0e-8f);
             __m128 allKept = _mm_castsi128_ps (_mm_set1_epi32 (-1));
 
-            for (int i = 0; i < length; ++i)
+            // One step of the high-pass, given the products of its input
+            // with c0, c1 and c2.
+            auto step = [&] (__m128 c0n, __m128 c1n, __m128 c2n) __attribute__((always_inline))
             {
-                const __m128 noise = bank.next (white + i * Lanes);
-
                 // Snaps tiny values, and NaN, to zero, as JUCE's filters do.
-                __m128 h = _mm_add_ps (_mm_mul_ps (c0, noise), s1);
+                __m128 h = _mm_add_ps (c0n, s1);
                 const __m128 keep = _mm_cmpgt_ps (_mm_and_ps (h, magnitudeMask), snapLimit);
 
                 if constexpr (Snap)
@@ -383,8 +426,33 @@ namespace NoiseMixerKernel
                 else
                     allKept = _mm_and_ps (allKept, keep);
 
-                s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (c1, noise), _mm_mul_ps (c3, h)), s2);
-                s2 = _mm_sub_ps (_mm_mul_ps (c2, noise), _mm_mul_ps (c4, h));
+                s1 = _mm_add_ps (_mm_sub_ps (c1n, _mm_mul_ps (c3, h)), s2);
+                s2 = _mm_sub_ps (c2n, _mm_mul_ps (c4, h));
+                return h;
+            };
+
+            int i = 0;
+
+            if constexpr (Bank::twoSamplesAtOnce)
+            {
+                // The products with c0, c1 and c2 of two samples at once; the
+                // second sample's move to the low lanes is off the chain.
+                const __m128 c0x = _mm_movelh_ps (c0, c0), c1x = _mm_movelh_ps (c1, c1), c2x = _mm_movelh_ps (c2, c2);
+
+                for (; i + 2 <= length; i += 2)
+                {
+                    const __m128 noise = bank.nextTwo (white + i * 2);
+                    const __m128 c0n = _mm_mul_ps (c0x, noise), c1n = _mm_mul_ps (c1x, noise), c2n = _mm_mul_ps (c2x, noise);
+                    const __m128 first = step (c0n, c1n, c2n);
+                    const __m128 second = step (_mm_movehl_ps (c0n, c0n), _mm_movehl_ps (c1n, c1n), _mm_movehl_ps (c2n, c2n));
+                    _mm_store_ps (filtered + i * 2, _mm_movelh_ps (first, second));
+                }
+            }
+
+            for (; i < length; ++i)
+            {
+                const __m128 noise = bank.next (white + i * Lanes);
+                const __m128 h = step (_mm_mul_ps (c0, noise), _mm_mul_ps (c1, noise), _mm_mul_ps (c2, noise));
 
                 if constexpr (Lanes == 2)
                     _mm_storel_pi (reinterpret_cast<__m64*> (filtered + i * 2), h);

@@ -18,6 +18,10 @@ std::vector<PeerCase> makePeerCases()
         { "Zoli (LV2) switched off", "LV2", ZOLI_LV2_URI,
           { { "enable", "0" } } },
 
+        // What the VST3 wrapper and its host side cost alone.
+        { "Zoli (VST3) switched off", "VST3", juce::File (ZOLI_VST3_BINARY_DIR).getChildFile ("../..").getFullPathName(),
+          { { "Enable", "0" } } },
+
         // A generator without input: it writes its one output.
         { "x42 Test Signal (pink)", "LV2", "http://gareus.org/oss/lv2/testsignal",
           { { "mode", "Pink Noise" },
