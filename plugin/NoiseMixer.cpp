@@ -1,7 +1,7 @@
 #include "NoiseMixer.h"
 
 #if defined(__SSE2__)
- #include "NoiseMixerKernel.h"
+ #include "ChannelGroup.h"
 #else
  #include <cmath>
 #endif

@@ -5,7 +5,7 @@
 // instruction set and once inside a function built for AVX.
 
 #include "HighPassFilter.h"
-#include "NoiseGenerator.h"
+#include "NoiseBank.h"
 #include "NoiseMixer.h"
 #include "WhiteNoiseSource.h"
 
@@ -15,23 +15,8 @@
 #include <type_traits>
 #include <emmintrin.h>
 
-// Every step of a group is inlined into the entry point that runs it, so that
-// it is compiled for that entry point's instruction set.
-#if defined(__GNUC__)
- #define ZOLI_INLINE_STEP inline __attribute__((always_inline))
-#else
- #define ZOLI_INLINE_STEP inline
-#endif
-
 namespace NoiseMixerKernel
 {
-    // Plain vector types: the compiler makes two 128-bit operations of each
-    // four-lane one for the baseline, and one 256-bit operation where wider
-    // vectors are allowed. Either way every lane gets the same IEEE operation.
-    typedef double Doubles2 __attribute__((vector_size (16)));
-    typedef double Doubles4 __attribute__((vector_size (32)));
-    typedef float Floats4 __attribute__((vector_size (16)));
-
     /** Up to this many samples of a group are worked out at a time, so that
         the stretch's white values and filter outputs stay in the first-level
         cache.
@@ -40,200 +25,6 @@ namespace NoiseMixerKernel
 
     /** The noise's fixed gain, -10.5 dB. */
     static const float trim = std::pow (10.0f, -10.5f * 0.05f);
-
-    /** The six integrators and the delayed term of four channels, one per
-        lane of each vector.
-    */
-    struct FourChannelBank
-    {
-        static constexpr bool twoSamplesAtOnce = false;
-        Doubles4 b[7];
-
-        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
-        {
-            b[0] = Doubles4 { g[0].b0, g[1].b0, g[2].b0, g[3].b0 };
-            b[1] = Doubles4 { g[0].b1, g[1].b1, g[2].b1, g[3].b1 };
-            b[2] = Doubles4 { g[0].b2, g[1].b2, g[2].b2, g[3].b2 };
-            b[3] = Doubles4 { g[0].b3, g[1].b3, g[2].b3, g[3].b3 };
-            b[4] = Doubles4 { g[0].b4, g[1].b4, g[2].b4, g[3].b4 };
-            b[5] = Doubles4 { g[0].b5, g[1].b5, g[2].b5, g[3].b5 };
-            b[6] = Doubles4 { g[0].b6, g[1].b6, g[2].b6, g[3].b6 };
-        }
-
-        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
-        {
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                g[lane].b0 = b[0][lane]; g[lane].b1 = b[1][lane]; g[lane].b2 = b[2][lane]; g[lane].b3 = b[3][lane];
-                g[lane].b4 = b[4][lane]; g[lane].b5 = b[5][lane]; g[lane].b6 = b[6][lane];
-            }
-        }
-
-        /** The next noise value of each lane, from its white value. */
-        ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
-        {
-            using namespace NoiseCoefficients;
-            Doubles4 r;
-            std::memcpy (&r, whiteOfLanes, sizeof (r));
-
-            for (int k = 0; k < 6; ++k)
-                b[k] = Doubles4 { pole[k], pole[k], pole[k], pole[k] } * b[k] + Doubles4 { gain[k], gain[k], gain[k], gain[k] } * r;
-
-            auto sum = b[1] + b[0];
-            sum = sum + b[2];
-            sum = sum + b[3];
-            sum = sum + b[4];
-            sum = sum + b[5];
-            sum = sum + b[6];
-            sum = sum + Doubles4 { direct, direct, direct, direct } * r;
-            b[6] = Doubles4 { delayed, delayed, delayed, delayed } * r;
-            return (__m128) __builtin_convertvector (sum, Floats4);
-        }
-    };
-
-    /** The same for two channels: integrators k and k + 1 of both channels
-        share a vector, so a four-lane operation still does useful work.
-    */
-    struct TwoChannelBank
-    {
-        Doubles4 b01, b23, b45; // {b_k of A, b_k of B, b_k+1 of A, b_k+1 of B}
-        Doubles2 b6;
-
-        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
-        {
-            b01 = Doubles4 { g[0].b0, g[1].b0, g[0].b1, g[1].b1 };
-            b23 = Doubles4 { g[0].b2, g[1].b2, g[0].b3, g[1].b3 };
-            b45 = Doubles4 { g[0].b4, g[1].b4, g[0].b5, g[1].b5 };
-            b6 = Doubles2 { g[0].b6, g[1].b6 };
-        }
-
-        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
-        {
-            for (int lane = 0; lane < 2; ++lane)
-            {
-                g[lane].b0 = b01[lane]; g[lane].b1 = b01[lane + 2];
-                g[lane].b2 = b23[lane]; g[lane].b3 = b23[lane + 2];
-                g[lane].b4 = b45[lane]; g[lane].b5 = b45[lane + 2];
-                g[lane].b6 = b6[lane];
-            }
-        }
-
-        static constexpr bool twoSamplesAtOnce = true;
-
-        /** The next two samples of both channels: {A, B} of the first, then
-            of the second. Their sums are made side by side.
-        */
-        ZOLI_INLINE_STEP __m128 nextTwo (const double* whiteOfLanes) noexcept
-        {
-            using namespace NoiseCoefficients;
-            Doubles4 r;
-            std::memcpy (&r, whiteOfLanes, sizeof (r));
-            const auto r0 = __builtin_shufflevector (r, r, 0, 1, 0, 1);
-            const auto r1 = __builtin_shufflevector (r, r, 2, 3, 2, 3);
-
-            const Doubles4 p01 { pole[0], pole[0], pole[1], pole[1] }, g01 { gain[0], gain[0], gain[1], gain[1] };
-            const Doubles4 p23 { pole[2], pole[2], pole[3], pole[3] }, g23 { gain[2], gain[2], gain[3], gain[3] };
-            const Doubles4 p45 { pole[4], pole[4], pole[5], pole[5] }, g45 { gain[4], gain[4], gain[5], gain[5] };
-
-            const auto first01 = p01 * b01 + g01 * r0;
-            const auto first23 = p23 * b23 + g23 * r0;
-            const auto first45 = p45 * b45 + g45 * r0;
-            b01 = p01 * first01 + g01 * r1;
-            b23 = p23 * first23 + g23 * r1;
-            b45 = p45 * first45 + g45 * r1;
-
-            // Integrator k of both samples side by side: {A, B} of the
-            // first, then of the second.
-            auto sum = __builtin_shufflevector (first01, b01, 2, 3, 6, 7) + __builtin_shufflevector (first01, b01, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector (first23, b23, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector (first23, b23, 2, 3, 6, 7);
-            sum = sum + __builtin_shufflevector (first45, b45, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector (first45, b45, 2, 3, 6, 7);
-
-            // The first sample's delayed term was made one sample earlier;
-            // the second's is the first sample's white value.
-            const auto delayedTerms = Doubles4 { delayed, delayed, delayed, delayed } * r;
-            sum = sum + __builtin_shufflevector (b6, __builtin_shufflevector (delayedTerms, delayedTerms, 0, 1), 0, 1, 2, 3);
-            sum = sum + Doubles4 { direct, direct, direct, direct } * r;
-            b6 = __builtin_shufflevector (delayedTerms, delayedTerms, 2, 3);
-            return (__m128) __builtin_convertvector (sum, Floats4);
-        }
-
-        ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
-        {
-            using namespace NoiseCoefficients;
-            Doubles2 r;
-            std::memcpy (&r, whiteOfLanes, sizeof (r));
-            const auto r4 = __builtin_shufflevector (r, r, 0, 1, 0, 1);
-
-            b01 = Doubles4 { pole[0], pole[0], pole[1], pole[1] } * b01 + Doubles4 { gain[0], gain[0], gain[1], gain[1] } * r4;
-            b23 = Doubles4 { pole[2], pole[2], pole[3], pole[3] } * b23 + Doubles4 { gain[2], gain[2], gain[3], gain[3] } * r4;
-            b45 = Doubles4 { pole[4], pole[4], pole[5], pole[5] } * b45 + Doubles4 { gain[4], gain[4], gain[5], gain[5] } * r4;
-
-            auto sum = __builtin_shufflevector (b01, b01, 2, 3) + __builtin_shufflevector (b01, b01, 0, 1);
-            sum = sum + __builtin_shufflevector (b23, b23, 0, 1);
-            sum = sum + __builtin_shufflevector (b23, b23, 2, 3);
-            sum = sum + __builtin_shufflevector (b45, b45, 0, 1);
-            sum = sum + __builtin_shufflevector (b45, b45, 2, 3);
-            sum = sum + b6;
-            sum = sum + Doubles2 { direct, direct } * r;
-            b6 = Doubles2 { delayed, delayed } * r;
-            return _mm_cvtpd_ps ((__m128d) sum);
-        }
-    };
-
-    /** Two channels for the baseline instruction set: integrator k of both
-        channels in one 128-bit vector.
-    */
-    struct TwoChannelPairBank
-    {
-        static constexpr bool twoSamplesAtOnce = false;
-        __m128d b[7];
-
-        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
-        {
-            b[0] = _mm_setr_pd (g[0].b0, g[1].b0);
-            b[1] = _mm_setr_pd (g[0].b1, g[1].b1);
-            b[2] = _mm_setr_pd (g[0].b2, g[1].b2);
-            b[3] = _mm_setr_pd (g[0].b3, g[1].b3);
-            b[4] = _mm_setr_pd (g[0].b4, g[1].b4);
-            b[5] = _mm_setr_pd (g[0].b5, g[1].b5);
-            b[6] = _mm_setr_pd (g[0].b6, g[1].b6);
-        }
-
-        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
-        {
-            double first[7], second[7];
-
-            for (int k = 0; k < 7; ++k)
-            {
-                _mm_storel_pd (first + k, b[k]);
-                _mm_storeh_pd (second + k, b[k]);
-            }
-
-            g[0].b0 = first[0]; g[0].b1 = first[1]; g[0].b2 = first[2]; g[0].b3 = first[3]; g[0].b4 = first[4]; g[0].b5 = first[5]; g[0].b6 = first[6];
-            g[1].b0 = second[0]; g[1].b1 = second[1]; g[1].b2 = second[2]; g[1].b3 = second[3]; g[1].b4 = second[4]; g[1].b5 = second[5]; g[1].b6 = second[6];
-        }
-
-        ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
-        {
-            using namespace NoiseCoefficients;
-            const __m128d r = _mm_load_pd (whiteOfLanes);
-
-            for (int k = 0; k < 6; ++k)
-                b[k] = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (pole[k]), b[k]), _mm_mul_pd (_mm_set1_pd (gain[k]), r));
-
-            __m128d sum = _mm_add_pd (b[1], b[0]);
-            sum = _mm_add_pd (sum, b[2]);
-            sum = _mm_add_pd (sum, b[3]);
-            sum = _mm_add_pd (sum, b[4]);
-            sum = _mm_add_pd (sum, b[5]);
-            sum = _mm_add_pd (sum, b[6]);
-            sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (direct), r));
-            b[6] = _mm_mul_pd (_mm_set1_pd (delayed), r);
-            return _mm_cvtpd_ps (sum);
-        }
-    };
 
     /** A group of up to four channels, one per lane: the high-pass in one
         register of four floats, the 1/f integrators in a bank beside it.
@@ -583,10 +374,10 @@ namespace NoiseMixerKernel
         // Three channels go in a group of four rather than a pair and a single.
         for (; numChannels - channel >= 3; channel += 4)
             processGroup<4, Wide> (channels + channel, numChannels - channel < 4 ? numChannels - channel : 4, numSamples,
-                             generators + channel, filters + channel, firstStates + channel, stride, gains);
+                                   generators + channel, filters + channel, firstStates + channel, stride, gains);
 
         if (channel < numChannels)
             processGroup<2, Wide> (channels + channel, numChannels - channel, numSamples,
-                             generators + channel, filters + channel, firstStates + channel, stride, gains);
+                                   generators + channel, filters + channel, firstStates + channel, stride, gains);
     }
 }
