@@ -117,8 +117,6 @@ namespace NoiseMixerKernel
         /** white[i × Lanes + lane] for every sample i of the stretch. */
         ZOLI_INLINE_STEP void drawWhite (int length) noexcept
         {
-            alignas (16) uint32_t raw[stretchValues];
-
             // The states are kept modulo 2^64 here: a draw only reads bits 16
             // to 47, and those are the same modulo 2^48.
             uint64_t chain[(size_t) chains][laneCount];
@@ -135,15 +133,22 @@ namespace NoiseMixerKernel
 
             for (; i + chains <= length; i += chains)
             {
+                alignas (16) uint32_t raw[(size_t) chains * laneCount];
+
                 for (int j = 0; j < chains; ++j)
                 {
                     for (int lane = 0; lane < Lanes; ++lane)
                     {
-                        raw[(i + j) * Lanes + lane] = (uint32_t) (chain[j][lane] >> 16);
+                        raw[j * Lanes + lane] = (uint32_t) (chain[j][lane] >> 16);
                         chain[j][lane] = chainStride.a * chain[j][lane] + chainStride.c;
                     }
                 }
+
+                for (int k = 0; k < chains * Lanes; k += 4)
+                    convert (_mm_setr_epi32 ((int) raw[k], (int) raw[k + 1], (int) raw[k + 2], (int) raw[k + 3]), white + i * Lanes + k);
             }
+
+            alignas (16) uint32_t rest[(size_t) chains * laneCount] {};
 
             for (int lane = 0; lane < Lanes; ++lane)
             {
@@ -151,28 +156,29 @@ namespace NoiseMixerKernel
 
                 for (int k = i; k < length; ++k)
                 {
-                    raw[k * Lanes + lane] = (uint32_t) (state >> 16);
+                    rest[(k - i) * Lanes + lane] = (uint32_t) (state >> 16);
                     state = stride.a * state + stride.c;
                 }
 
                 states[lane] = state & WhiteNoiseSource::stateMask;
             }
 
-            // Unsigned 32 bits to float, rounded once as a plain conversion
-            // rounds: the upper and lower halves convert exactly, and so does
-            // the upper half's scaling; only their sum rounds.
-            const __m128i lowHalf = _mm_set1_epi32 (0xffff);
-            const __m128 halfScale = _mm_set1_ps (65536.0f);
-            const __m128 whiteScale = _mm_set1_ps (1.0f / 4294967296.0f);
+            for (int k = 0; k < (length - i) * Lanes; k += 4)
+                convert (_mm_load_si128 (reinterpret_cast<const __m128i*> (rest + k)), white + i * Lanes + k);
+        }
 
-            for (int k = 0; k < length * Lanes; k += 4)
-            {
-                const __m128i r = _mm_load_si128 (reinterpret_cast<const __m128i*> (raw + k));
-                const __m128 high = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (r, 16)), halfScale);
-                const __m128 value = _mm_mul_ps (_mm_add_ps (high, _mm_cvtepi32_ps (_mm_and_si128 (r, lowHalf))), whiteScale);
-                _mm_store_pd (white + k, _mm_cvtps_pd (value));
-                _mm_store_pd (white + k + 2, _mm_cvtps_pd (_mm_movehl_ps (value, value)));
-            }
+        /** Four raw draws into white values: unsigned 32 bits to float,
+            rounded once as a plain conversion rounds (the upper and lower
+            halves convert exactly, and so does the upper half's scaling; only
+            their sum rounds), then scaled by 2^-32 and widened.
+        */
+        ZOLI_INLINE_STEP static void convert (__m128i raw, double* dest) noexcept
+        {
+            const __m128 high = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (raw, 16)), _mm_set1_ps (65536.0f));
+            const __m128 low = _mm_cvtepi32_ps (_mm_and_si128 (raw, _mm_set1_epi32 (0xffff)));
+            const __m128 value = _mm_mul_ps (_mm_add_ps (high, low), _mm_set1_ps (1.0f / 4294967296.0f));
+            _mm_store_pd (dest, _mm_cvtps_pd (value));
+            _mm_store_pd (dest + 2, _mm_cvtps_pd (_mm_movehl_ps (value, value)));
         }
 
         /** The integrators and the high-pass over one stretch, into
