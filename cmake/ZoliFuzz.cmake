@@ -80,6 +80,7 @@ function(zoli_add_fuzz_target name)
     target_include_directories(${target} PRIVATE
         $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>
         ${CMAKE_SOURCE_DIR}/modules
+        ${CMAKE_SOURCE_DIR}/tests/support
         ${fuzz_dir})
     add_dependencies(zoli_fuzzers ${target})
 

@@ -4,6 +4,7 @@
 // preset again gives text that parses back to the same tree.
 
 #include "FuzzJuce.h"
+#include "StubProcessor.h"
 
 #include <mxq_plugin_vantor/mxq_plugin_vantor.h>
 
@@ -19,27 +20,10 @@ namespace
         std::abort();
     }
 
-    class FuzzProcessor : public juce::AudioProcessor
+    class FuzzProcessor : public zoli_test::StubProcessor
     {
     public:
-        FuzzProcessor() : parameters (*this, nullptr, "state", {}) {}
-
-        const juce::String getName() const override                 { return "Preset fuzz"; }
-        void prepareToPlay (double, int) override                    {}
-        void releaseResources() override                             {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override                 { return 0.0; }
-        bool acceptsMidi() const override                            { return false; }
-        bool producesMidi() const override                           { return false; }
-        juce::AudioProcessorEditor* createEditor() override          { return nullptr; }
-        bool hasEditor() const override                              { return false; }
-        int getNumPrograms() override                                { return 1; }
-        int getCurrentProgram() override                             { return 0; }
-        void setCurrentProgram (int) override                        {}
-        const juce::String getProgramName (int) override             { return {}; }
-        void changeProgramName (int, const juce::String&) override   {}
-        void getStateInformation (juce::MemoryBlock&) override       {}
-        void setStateInformation (const void*, int) override         {}
+        FuzzProcessor() : zoli_test::StubProcessor ("Preset fuzz"), parameters (*this, nullptr, "state", {}) {}
 
         juce::AudioProcessorValueTreeState parameters;
     };

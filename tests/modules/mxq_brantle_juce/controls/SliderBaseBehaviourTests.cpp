@@ -2,6 +2,8 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "StubProcessor.h"
+
 namespace
 {
     juce::MouseEvent mouseEventOn (juce::Component& component)
@@ -137,32 +139,13 @@ namespace
 
     //==============================================================================
     /** A processor with one 0..1 parameter, to see what a bound slider sends. */
-    struct OneParameterProcessor : public juce::AudioProcessor
+    struct OneParameterProcessor : public zoli_test::StubProcessor
     {
-        OneParameterProcessor()
+        OneParameterProcessor() : zoli_test::StubProcessor ("test")
         {
             addParameter (level = new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level",
                                                                  juce::NormalisableRange<float> (0.0f, 1.0f), 0.25f));
         }
-
-        using juce::AudioProcessor::processBlock;
-
-        const juce::String getName() const override                     { return "test"; }
-        void prepareToPlay (double, int) override                        {}
-        void releaseResources() override                                 {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override                     { return 0.0; }
-        bool acceptsMidi() const override                                { return false; }
-        bool producesMidi() const override                               { return false; }
-        juce::AudioProcessorEditor* createEditor() override              { return nullptr; }
-        bool hasEditor() const override                                  { return false; }
-        int getNumPrograms() override                                    { return 1; }
-        int getCurrentProgram() override                                 { return 0; }
-        void setCurrentProgram (int) override                            {}
-        const juce::String getProgramName (int) override                 { return {}; }
-        void changeProgramName (int, const juce::String&) override       {}
-        void getStateInformation (juce::MemoryBlock&) override           {}
-        void setStateInformation (const void*, int) override             {}
 
         juce::AudioParameterFloat* level = nullptr;
     };

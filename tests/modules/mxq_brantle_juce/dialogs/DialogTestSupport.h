@@ -4,32 +4,16 @@
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
 #include "../look_and_feel/WidgetTestSupport.h"
+#include "StubProcessor.h"
 
 namespace mxq::test
 {
 
 /** The least a processor must be to own an editor. */
-class DialogTestProcessor : public juce::AudioProcessor
+class DialogTestProcessor : public zoli_test::StubProcessor
 {
 public:
-    DialogTestProcessor() = default;
-
-    const juce::String getName() const override                { return "Test"; }
-    void prepareToPlay (double, int) override                   {}
-    void releaseResources() override                            {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                { return 0.0; }
-    bool acceptsMidi() const override                           { return false; }
-    bool producesMidi() const override                          { return false; }
-    juce::AudioProcessorEditor* createEditor() override         { return nullptr; }
-    bool hasEditor() const override                             { return false; }
-    int getNumPrograms() override                               { return 1; }
-    int getCurrentProgram() override                            { return 0; }
-    void setCurrentProgram (int) override                       {}
-    const juce::String getProgramName (int) override            { return {}; }
-    void changeProgramName (int, const juce::String&) override  {}
-    void getStateInformation (juce::MemoryBlock&) override      {}
-    void setStateInformation (const void*, int) override        {}
+    DialogTestProcessor() : zoli_test::StubProcessor ("Test") {}
 };
 
 /** A plain editor of the plug-in's size, 280 x 208. */

@@ -13,7 +13,7 @@ static juce::AudioProcessorValueTreeState::ParameterLayout createTestLayout()
 }
 
 TestPresetProcessor::TestPresetProcessor()
-    : parameters (*this, nullptr, "state", createTestLayout())
+    : zoli_test::StubProcessor ("Preset test"), parameters (*this, nullptr, "state", createTestLayout())
 {
 }
 

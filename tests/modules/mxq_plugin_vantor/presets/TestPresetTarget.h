@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetTestSupport.h"
+#include "StubProcessor.h"
 
 #include <functional>
 #include <vector>
@@ -10,27 +11,10 @@ namespace mxq::test
 
 /** A small plug-in whose whole state is an AudioProcessorValueTreeState
     with two parameters, "gain" and "bypass". */
-class TestPresetProcessor : public juce::AudioProcessor
+class TestPresetProcessor : public zoli_test::StubProcessor
 {
 public:
     TestPresetProcessor();
-
-    const juce::String getName() const override                 { return "Preset test"; }
-    void prepareToPlay (double, int) override                    {}
-    void releaseResources() override                             {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                 { return 0.0; }
-    bool acceptsMidi() const override                            { return false; }
-    bool producesMidi() const override                           { return false; }
-    juce::AudioProcessorEditor* createEditor() override          { return nullptr; }
-    bool hasEditor() const override                              { return false; }
-    int getNumPrograms() override                                { return 1; }
-    int getCurrentProgram() override                             { return 0; }
-    void setCurrentProgram (int) override                        {}
-    const juce::String getProgramName (int) override             { return {}; }
-    void changeProgramName (int, const juce::String&) override   {}
-    void getStateInformation (juce::MemoryBlock&) override       {}
-    void setStateInformation (const void*, int) override         {}
 
     float getGain() const;
     void setGain (float newValue);
