@@ -23,8 +23,7 @@ namespace NoiseMixerKernel
     */
     constexpr int stretchSamples = 64;
 
-    /** The noise's fixed gain, -10.5 dB. */
-    static const float trim = std::pow (10.0f, -10.5f * 0.05f);
+    using NoiseMixer::trim;
 
     /** A group of up to four channels, one per lane: the high-pass in one
         register of four floats, the 1/f integrators in a bank beside it.

@@ -2,8 +2,6 @@
 
 #if defined(__SSE2__)
  #include "ChannelGroup.h"
-#else
- #include <cmath>
 #endif
 
 namespace
@@ -36,7 +34,7 @@ namespace
     const bool wideAvailable = processorHasAvx();
    #else
     const bool wideAvailable = false;
-    const float trim = std::pow (10.0f, -10.5f * 0.05f);
+    using NoiseMixer::trim;
 
     /** One channel on its own, for processors without SSE2. */
     void processChannel (float* samples, NoiseGenerator& generator, HighPassFilter& filter,

@@ -29,6 +29,9 @@ struct MixGains
 */
 namespace NoiseMixer
 {
+    /** The noise's fixed gain, -10.5 dB. */
+    inline const float trim = std::pow (10.0f, -10.5f * 0.05f);
+
     /** The input sample as the noise path reads it. A denormal counts as a
         zero of its sign, as under the processor's denormals-are-zero mode:
         on many processors every operation that meets one takes many times
