@@ -90,19 +90,27 @@ namespace privatefile
 
         return failure ("Could not write", target);
     }
+
+    /** The target's folder made if need be, then the bytes in a new
+        temporary file beside the target, ready to be moved into place.
+    */
+    juce::Result writeBeside (const juce::File& target, const void* data, size_t numBytes, juce::File& temporary)
+    {
+        const auto folder = makeFolder (target.getParentDirectory());
+
+        if (folder.failed())
+            return folder;
+
+        return writeTemporary (target, data, numBytes, temporary);
+    }
 }
 
 juce::Result PrivateFile::createExclusively (const juce::File& file, const void* data, size_t numBytes, bool& alreadyExisted)
 {
     alreadyExisted = false;
 
-    const auto folder = privatefile::makeFolder (file.getParentDirectory());
-
-    if (folder.failed())
-        return folder;
-
     juce::File temporary;
-    const auto written = privatefile::writeTemporary (file, data, numBytes, temporary);
+    const auto written = privatefile::writeBeside (file, data, numBytes, temporary);
 
     if (written.failed())
         return written;
@@ -128,13 +136,8 @@ juce::Result PrivateFile::createExclusively (const juce::File& file, const void*
 
 juce::Result PrivateFile::replace (const juce::File& file, const void* data, size_t numBytes)
 {
-    const auto folder = privatefile::makeFolder (file.getParentDirectory());
-
-    if (folder.failed())
-        return folder;
-
     juce::File temporary;
-    const auto written = privatefile::writeTemporary (file, data, numBytes, temporary);
+    const auto written = privatefile::writeBeside (file, data, numBytes, temporary);
 
     if (written.failed())
         return written;
