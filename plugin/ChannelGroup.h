@@ -1,388 +1,604 @@
-#pragma once
+// The audio path's inner loops for processors with SSE2.
+//
+// No include guard: NoiseMixer.cpp includes this twice, each time inside a
+// namespace of its own, once for the baseline instruction set and once in a
+// region compiled for AVX2. Before each it defines, in that namespace,
+// `wide` (which of the two this is) and `TwoLaneBank` (the integrator bank
+// for groups of two channels), and it includes everything this needs.
 
-// The audio path's inner loops for processors with SSE2. Only NoiseMixer.cpp
-// includes this: it compiles the loops twice, once for the baseline
-// instruction set and once inside a function built for AVX.
+/** Up to this many samples of a group are worked out at a time, so that
+    the stretch's white values and filter outputs stay in the first-level
+    cache.
+*/
+constexpr int stretchSamples = 64;
 
-#include "HighPassFilter.h"
-#include "NoiseBank.h"
-#include "NoiseMixer.h"
-#include "WhiteNoiseSource.h"
+/** The generator's maps of up to 64 steps. A chain of draws jumps by a
+    small multiple of the channel count, eight channels at most.
+*/
+inline constexpr WhiteNoiseSource::StepTable<65> drawJumps;
 
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <type_traits>
-#include <emmintrin.h>
+using NoiseMixer::trim;
 
-namespace NoiseMixerKernel
+/** A group of up to four channels, one per lane: the high-pass in one
+    register of four floats, the 1/f integrators in a bank beside it.
+    Lanes beyond the group's channels run on a copy of the first channel's
+    states and are thrown away.
+
+    A stretch is worked out in three passes, so that only the filters' own
+    feedback is left in the per-sample chain:
+     1. the white values of every lane and sample;
+     2. the integrators and the high-pass, sample by sample, into a buffer;
+     3. the mix, several samples of a channel at a time.
+    Every lane sees the same IEEE operations in the same order as one
+    channel on its own.
+*/
+template <int Lanes>
+class ChannelGroup
 {
-    /** Up to this many samples of a group are worked out at a time, so that
-        the stretch's white values and filter outputs stay in the first-level
-        cache.
+public:
+    static_assert (Lanes == 2 || Lanes == 4);
+    using Bank = std::conditional_t<Lanes == 4, FourChannelBank, TwoLaneBank>;
+
+    /** The group's channels are channels[0..numChannels); every lane's
+        generator chain steps `totalChannels` draws at a time, and lane k's
+        first draw is the one after `firstStates[k]`'s state.
     */
-    constexpr int stretchSamples = 64;
-
-    using NoiseMixer::trim;
-
-    /** A group of up to four channels, one per lane: the high-pass in one
-        register of four floats, the 1/f integrators in a bank beside it.
-        Lanes beyond the group's channels run on a copy of the first channel's
-        states and are thrown away.
-
-        A stretch is worked out in three passes, so that only the filters' own
-        feedback is left in the per-sample chain:
-         1. the white values of every lane and sample;
-         2. the integrators and the high-pass, sample by sample, into a buffer;
-         3. the mix, four samples of a channel at a time.
-        Every lane sees the same IEEE operations in the same order as one
-        channel on its own.
-    */
-    template <int Lanes, bool Wide>
-    class ChannelGroup
+    ZOLI_INLINE_STEP ChannelGroup (float* const* channelsIn, int numChannelsIn, int totalChannelsIn,
+                                   NoiseGenerator* generatorsIn, HighPassFilter* filtersIn,
+                                   const uint64_t* firstStates) noexcept
+        : channels (channelsIn), numChannels (numChannelsIn), totalChannels (totalChannelsIn),
+          activeLanes ((1 << numChannelsIn) - 1), generators (generatorsIn), filters (filtersIn),
+          stride (drawJumps.steps[totalChannelsIn]), chainStride (drawJumps.steps[chains * totalChannelsIn])
     {
-    public:
-        static_assert (Lanes == 2 || Lanes == 4);
-        using Bank = std::conditional_t<Lanes == 4, FourChannelBank, std::conditional_t<Wide, TwoChannelBank, TwoChannelPairBank>>;
-
-        ZOLI_INLINE_STEP ChannelGroup (float* const* channelsIn, int numChannelsIn, NoiseGenerator* generatorsIn,
-                                       HighPassFilter* filtersIn, const uint64_t* firstStates,
-                                       const WhiteNoiseSource::Jump& strideIn) noexcept
-            : channels (channelsIn), numChannels (numChannelsIn), activeLanes ((1 << numChannelsIn) - 1),
-              generators (generatorsIn), filters (filtersIn), stride (strideIn)
+        for (int lane = 0; lane < Lanes; ++lane)
         {
-            for (int lane = 0; lane < Lanes; ++lane)
+            const int source = lane < numChannels ? lane : 0;
+            states[lane] = firstStates[source];
+            laneGenerators[lane] = generators[source];
+            laneFilters[lane] = filters[source];
+        }
+    }
+
+    template <bool SteadyGains>
+    ZOLI_INLINE_STEP void process (int numSamples, const MixGains& gains) noexcept
+    {
+        // Once a filter output has snapped, the rest of the call takes the
+        // snapping pass straight away: where one does, more tend to
+        // follow (filters that are silent, say).
+        bool hopeForNoSnap = true;
+
+        for (int start = 0; start < numSamples; start += stretchSamples)
+        {
+            const int length = numSamples - start < stretchSamples ? numSamples - start : stretchSamples;
+            drawWhite (length);
+
+            if (! (hopeForNoSnap && filterStretch<false> (length)))
             {
-                const int source = lane < numChannels ? lane : 0;
-                states[lane] = firstStates[source];
-                laneGenerators[lane] = generators[source];
-                laneFilters[lane] = filters[source];
+                hopeForNoSnap = false;
+                filterStretch<true> (length);
             }
+
+            mix<SteadyGains> (start, length, gains);
+        }
+
+        for (int lane = 0; lane < numChannels; ++lane)
+        {
+            generators[lane] = laneGenerators[lane];
+            filters[lane] = laneFilters[lane];
+        }
+    }
+
+private:
+    // Each lane's draws are split into this many interleaved chains, so
+    // that several of the generator's multiplications are in flight at once.
+    static constexpr int chains = 4;
+
+    float* const* channels;
+    int numChannels, totalChannels, activeLanes;
+    NoiseGenerator* generators;
+    HighPassFilter* filters;
+    WhiteNoiseSource::Jump stride, chainStride;
+
+    // Array sizes, in the type the language wants them in.
+    static constexpr size_t laneCount = (size_t) Lanes, stretchValues = (size_t) (stretchSamples * Lanes);
+
+    uint64_t states[laneCount];
+    NoiseGenerator laneGenerators[laneCount];
+    HighPassFilter laneFilters[laneCount];
+
+    alignas (32) double white[stretchValues];
+    alignas (32) float filtered[stretchValues];
+
+    /** white[i × Lanes + lane] for every sample i of the stretch. */
+    ZOLI_INLINE_STEP void drawWhite (int length) noexcept
+    {
+        int i = 0;
+
+        if constexpr (wide)
+            i = drawWhiteInVectors (length);
+
+        // The states are kept modulo 2^64 here: a draw only reads bits 16
+        // to 47, and those are the same modulo 2^48.
+        uint64_t chain[(size_t) chains][laneCount];
+
+        for (int lane = 0; lane < Lanes; ++lane)
+        {
+            chain[0][lane] = states[lane];
+
+            for (int j = 1; j < chains; ++j)
+                chain[j][lane] = stride.a * chain[j - 1][lane] + stride.c;
+        }
+
+        for (; i + chains <= length; i += chains)
+        {
+            alignas (16) uint32_t raw[(size_t) chains * laneCount];
 
             for (int j = 0; j < chains; ++j)
-                chainStride = { stride.a * chainStride.a, stride.a * chainStride.c + stride.c };
+            {
+                for (int lane = 0; lane < Lanes; ++lane)
+                {
+                    raw[j * Lanes + lane] = (uint32_t) (chain[j][lane] >> 16);
+                    chain[j][lane] = chainStride.a * chain[j][lane] + chainStride.c;
+                }
+            }
+
+            for (int k = 0; k < chains * Lanes; k += 4)
+                convert (_mm_setr_epi32 ((int) raw[k], (int) raw[k + 1], (int) raw[k + 2], (int) raw[k + 3]), white + i * Lanes + k);
         }
 
-        template <bool SteadyGains>
-        ZOLI_INLINE_STEP void process (int numSamples, const MixGains& gains) noexcept
+        alignas (16) uint32_t rest[(size_t) chains * laneCount] {};
+
+        for (int lane = 0; lane < Lanes; ++lane)
         {
-            // Once a filter output has snapped, the rest of the call takes the
-            // snapping pass straight away: where one does, more tend to
-            // follow (filters that are silent, say).
-            bool hopeForNoSnap = true;
+            auto state = chain[0][lane];
 
-            for (int start = 0; start < numSamples; start += stretchSamples)
+            for (int k = i; k < length; ++k)
             {
-                const int length = numSamples - start < stretchSamples ? numSamples - start : stretchSamples;
-                drawWhite (length);
-
-                if (! (hopeForNoSnap && filterStretch<false> (length)))
-                {
-                    hopeForNoSnap = false;
-                    filterStretch<true> (length);
-                }
-
-                mix<SteadyGains> (start, length, gains);
+                rest[(k - i) * Lanes + lane] = (uint32_t) (state >> 16);
+                state = stride.a * state + stride.c;
             }
 
-            for (int lane = 0; lane < numChannels; ++lane)
-            {
-                generators[lane] = laneGenerators[lane];
-                filters[lane] = laneFilters[lane];
-            }
+            states[lane] = state & WhiteNoiseSource::stateMask;
         }
 
-    private:
-        // Each lane's draws are split into this many interleaved chains, so
-        // that several of the generator's multiplications are in flight at once.
-        static constexpr int chains = 4;
+        for (int k = 0; k < (length - i) * Lanes; k += 4)
+            convert (_mm_load_si128 (reinterpret_cast<const __m128i*> (rest + k)), white + i * Lanes + k);
+    }
 
-        float* const* channels;
-        int numChannels, activeLanes;
-        NoiseGenerator* generators;
-        HighPassFilter* filters;
-        WhiteNoiseSource::Jump stride, chainStride;
+    /** Four raw draws into white values: unsigned 32 bits to float,
+        rounded once as a plain conversion rounds (the upper and lower
+        halves convert exactly, and so does the upper half's scaling; only
+        their sum rounds), then scaled by 2^-32 and widened.
+    */
+    ZOLI_INLINE_STEP static void convert (__m128i raw, double* dest) noexcept
+    {
+        const __m128 high = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (raw, 16)), _mm_set1_ps (65536.0f));
+        const __m128 low = _mm_cvtepi32_ps (_mm_and_si128 (raw, _mm_set1_epi32 (0xffff)));
+        const __m128 value = _mm_mul_ps (_mm_add_ps (high, low), _mm_set1_ps (1.0f / 4294967296.0f));
+        _mm_store_pd (dest, _mm_cvtps_pd (value));
+        _mm_store_pd (dest + 2, _mm_cvtps_pd (_mm_movehl_ps (value, value)));
+    }
 
-        // Array sizes, in the type the language wants them in.
-        static constexpr size_t laneCount = (size_t) Lanes, stretchValues = (size_t) (stretchSamples * Lanes);
+    // The wide build steps the generator in vectors of four 64-bit states,
+    // sixteen chains in all: every white value of 16 / Lanes samples per
+    // round. Vector v holds the chains of white values 4v to 4v + 3 of a
+    // round: those of sample (4v + e) / Lanes, lane (4v + e) % Lanes.
+    static constexpr int vectorChains = 16 / Lanes;
 
-        uint64_t states[laneCount];
-        NoiseGenerator laneGenerators[laneCount];
-        HighPassFilter laneFilters[laneCount];
-
-        alignas (32) double white[stretchValues];
-        alignas (16) float filtered[stretchValues];
-
-        /** white[i × Lanes + lane] for every sample i of the stretch. */
-        ZOLI_INLINE_STEP void drawWhite (int length) noexcept
+    /** For every channel count: the jumps that take each lane's state to
+        the first state of each of its chains, and the jump of a round.
+    */
+    struct VectorJumps
+    {
+        struct Split
         {
-            // The states are kept modulo 2^64 here: a draw only reads bits 16
-            // to 47, and those are the same modulo 2^48.
-            uint64_t chain[(size_t) chains][laneCount];
+            alignas (32) uint64_t low[4], high[4], add[4];
+        };
 
-            for (int lane = 0; lane < Lanes; ++lane)
-            {
-                chain[0][lane] = states[lane];
+        struct Entry
+        {
+            Split start[4], round;
+        };
 
-                for (int j = 1; j < chains; ++j)
-                    chain[j][lane] = stride.a * chain[j - 1][lane] + stride.c;
-            }
+        Entry forChannels[9];
 
-            int i = 0;
-
-            for (; i + chains <= length; i += chains)
-            {
-                alignas (16) uint32_t raw[(size_t) chains * laneCount];
-
-                for (int j = 0; j < chains; ++j)
-                {
-                    for (int lane = 0; lane < Lanes; ++lane)
-                    {
-                        raw[j * Lanes + lane] = (uint32_t) (chain[j][lane] >> 16);
-                        chain[j][lane] = chainStride.a * chain[j][lane] + chainStride.c;
-                    }
-                }
-
-                for (int k = 0; k < chains * Lanes; k += 4)
-                    convert (_mm_setr_epi32 ((int) raw[k], (int) raw[k + 1], (int) raw[k + 2], (int) raw[k + 3]), white + i * Lanes + k);
-            }
-
-            alignas (16) uint32_t rest[(size_t) chains * laneCount] {};
-
-            for (int lane = 0; lane < Lanes; ++lane)
-            {
-                auto state = chain[0][lane];
-
-                for (int k = i; k < length; ++k)
-                {
-                    rest[(k - i) * Lanes + lane] = (uint32_t) (state >> 16);
-                    state = stride.a * state + stride.c;
-                }
-
-                states[lane] = state & WhiteNoiseSource::stateMask;
-            }
-
-            for (int k = 0; k < (length - i) * Lanes; k += 4)
-                convert (_mm_load_si128 (reinterpret_cast<const __m128i*> (rest + k)), white + i * Lanes + k);
+        static constexpr void set (Split& split, int e, WhiteNoiseSource::Jump jump)
+        {
+            split.low[e] = jump.a & 0xffffffffu;
+            split.high[e] = jump.a >> 32;
+            split.add[e] = jump.c;
         }
 
-        /** Four raw draws into white values: unsigned 32 bits to float,
-            rounded once as a plain conversion rounds (the upper and lower
-            halves convert exactly, and so does the upper half's scaling; only
-            their sum rounds), then scaled by 2^-32 and widened.
-        */
-        ZOLI_INLINE_STEP static void convert (__m128i raw, double* dest) noexcept
+        constexpr VectorJumps() : forChannels()
         {
-            const __m128 high = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (raw, 16)), _mm_set1_ps (65536.0f));
-            const __m128 low = _mm_cvtepi32_ps (_mm_and_si128 (raw, _mm_set1_epi32 (0xffff)));
-            const __m128 value = _mm_mul_ps (_mm_add_ps (high, low), _mm_set1_ps (1.0f / 4294967296.0f));
-            _mm_store_pd (dest, _mm_cvtps_pd (value));
-            _mm_store_pd (dest + 2, _mm_cvtps_pd (_mm_movehl_ps (value, value)));
-        }
-
-        /** The integrators and the high-pass over one stretch, into
-            `filtered`. Without `Snap` the outputs are not snapped, and the
-            pass fails, keeping no state, when any output of a channel would
-            have been: up to the first such output it computes exactly what
-            the snapping pass does, so when it succeeds its result is exact.
-        */
-        template <bool Snap>
-        ZOLI_INLINE_STEP bool filterStretch (int length) noexcept
-        {
-            Bank bank;
-            bank.load (laneGenerators);
-
-            // Lanes beyond a pair repeat the pair.
-            const auto& f0 = laneFilters[0];
-            const auto& f1 = laneFilters[1];
-            const auto& f2 = laneFilters[Lanes == 4 ? 2 : 0];
-            const auto& f3 = laneFilters[Lanes == 4 ? 3 : 1];
-
-            const __m128 c0 = _mm_setr_ps (f0.c[0], f1.c[0], f2.c[0], f3.c[0]),
-                         c1 = _mm_setr_ps (f0.c[1], f1.c[1], f2.c[1], f3.c[1]),
-                         c2 = _mm_setr_ps (f0.c[2], f1.c[2], f2.c[2], f3.c[2]),
-                         c3 = _mm_setr_ps (f0.c[3], f1.c[3], f2.c[3], f3.c[3]),
-                         c4 = _mm_setr_ps (f0.c[4], f1.c[4], f2.c[4], f3.c[4]);
-            __m128 s1 = _mm_setr_ps (f0.s1, f1.s1, f2.s1, f3.s1), s2 = _mm_setr_ps (f0.s2, f1.s2, f2.s2, f3.s2);
-
-            const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-            const __m128 snapLimit = _mm_set1_ps (1.0e-8f);
-            __m128 allKept = _mm_castsi128_ps (_mm_set1_epi32 (-1));
-
-            // One step of the high-pass, given the products of its input
-            // with c0, c1 and c2.
-            auto step = [&] (__m128 c0n, __m128 c1n, __m128 c2n) __attribute__((always_inline))
+            for (int channels = 1; channels <= 8; ++channels)
             {
-                // Snaps tiny values, and NaN, to zero, as JUCE's filters do.
-                __m128 h = _mm_add_ps (c0n, s1);
-                const __m128 keep = _mm_cmpgt_ps (_mm_and_ps (h, magnitudeMask), snapLimit);
-
-                if constexpr (Snap)
-                    h = _mm_and_ps (h, keep);
-                else
-                    allKept = _mm_and_ps (allKept, keep);
-
-                s1 = _mm_add_ps (_mm_sub_ps (c1n, _mm_mul_ps (c3, h)), s2);
-                s2 = _mm_sub_ps (c2n, _mm_mul_ps (c4, h));
-                return h;
-            };
-
-            int i = 0;
-
-            if constexpr (Bank::twoSamplesAtOnce)
-            {
-                // The products with c0, c1 and c2 of two samples at once; the
-                // second sample's move to the low lanes is off the chain.
-                const __m128 c0x = _mm_movelh_ps (c0, c0), c1x = _mm_movelh_ps (c1, c1), c2x = _mm_movelh_ps (c2, c2);
-
-                for (; i + 2 <= length; i += 2)
+                for (int e = 0; e < 4; ++e)
                 {
-                    const __m128 noise = bank.nextTwo (white + i * 2);
-                    const __m128 c0n = _mm_mul_ps (c0x, noise), c1n = _mm_mul_ps (c1x, noise), c2n = _mm_mul_ps (c2x, noise);
-                    const __m128 first = step (c0n, c1n, c2n);
-                    const __m128 second = step (_mm_movehl_ps (c0n, c0n), _mm_movehl_ps (c1n, c1n), _mm_movehl_ps (c2n, c2n));
-                    _mm_store_ps (filtered + i * 2, _mm_movelh_ps (first, second));
-                }
-            }
+                    for (int v = 0; v < 4; ++v)
+                        set (forChannels[channels].start[v], e, drawJumps.steps[((4 * v + e) / Lanes) * channels]);
 
-            for (; i < length; ++i)
-            {
-                const __m128 noise = bank.next (white + i * Lanes);
-                const __m128 h = step (_mm_mul_ps (c0, noise), _mm_mul_ps (c1, noise), _mm_mul_ps (c2, noise));
-
-                if constexpr (Lanes == 2)
-                    _mm_storel_pi (reinterpret_cast<__m64*> (filtered + i * 2), h);
-                else
-                    _mm_store_ps (filtered + i * 4, h);
-            }
-
-            if constexpr (! Snap)
-                if ((_mm_movemask_ps (allKept) & activeLanes) != activeLanes)
-                    return false;
-
-            bank.store (laneGenerators);
-
-            alignas (16) float memories[2][4];
-            _mm_store_ps (memories[0], s1);
-            _mm_store_ps (memories[1], s2);
-
-            for (int lane = 0; lane < Lanes; ++lane)
-            {
-                laneFilters[lane].s1 = memories[0][lane];
-                laneFilters[lane].s2 = memories[1][lane];
-            }
-
-            return true;
-        }
-
-        /** (((h × o) × trim + x) × u) × w + (1 − w) × x for every channel of
-            the group, four samples of a channel at a time.
-        */
-        template <bool SteadyGains>
-        ZOLI_INLINE_STEP void mix (int start, int length, const MixGains& gains) const noexcept
-        {
-            // Steady gains are only ever read from the first sample of the call.
-            const int offset = SteadyGains ? 0 : start;
-            const float* o = gains.noiseLevel + offset;
-            const float* u = gains.master + offset;
-            const float* w = gains.enable + offset;
-
-            const __m128 one = _mm_set1_ps (1.0f);
-            const __m128 trimValue = _mm_set1_ps (trim);
-            const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-            const __m128 smallestNormal = _mm_set1_ps (std::numeric_limits<float>::min());
-            __m128 level = _mm_set1_ps (o[0]), master = _mm_set1_ps (u[0]), enable = _mm_set1_ps (w[0]);
-            __m128 dryGain = _mm_sub_ps (one, enable);
-
-            int i = 0;
-
-            for (; i + 4 <= length; i += 4)
-            {
-                if constexpr (! SteadyGains)
-                {
-                    level = _mm_loadu_ps (o + i);
-                    master = _mm_loadu_ps (u + i);
-                    enable = _mm_loadu_ps (w + i);
-                    dryGain = _mm_sub_ps (one, enable);
-                }
-
-                // Each channel's outputs for these four samples.
-                __m128 h[4];
-                const float* f = filtered + i * Lanes;
-
-                if constexpr (Lanes == 2)
-                {
-                    const __m128 first = _mm_load_ps (f), second = _mm_load_ps (f + 4);
-                    h[0] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
-                    h[1] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-                }
-                else
-                {
-                    h[0] = _mm_load_ps (f);
-                    h[1] = _mm_load_ps (f + 4);
-                    h[2] = _mm_load_ps (f + 8);
-                    h[3] = _mm_load_ps (f + 12);
-                    _MM_TRANSPOSE4_PS (h[0], h[1], h[2], h[3]);
-                }
-
-                for (int lane = 0; lane < numChannels; ++lane)
-                {
-                    float* samples = channels[lane] + start + i;
-                    __m128 x = _mm_loadu_ps (samples);
-
-                    // A denormal input counts as a zero of its sign (see inputValue()).
-                    const __m128 denormal = _mm_cmplt_ps (_mm_and_ps (x, magnitudeMask), smallestNormal);
-                    x = _mm_andnot_ps (_mm_and_ps (denormal, magnitudeMask), x);
-                    __m128 wet = _mm_mul_ps (_mm_mul_ps (h[lane], level), trimValue);
-                    wet = _mm_mul_ps (_mm_add_ps (wet, x), master);
-                    _mm_storeu_ps (samples, _mm_add_ps (_mm_mul_ps (wet, enable), _mm_mul_ps (dryGain, x)));
-                }
-            }
-
-            for (; i < length; ++i)
-            {
-                const int g = SteadyGains ? 0 : i;
-
-                for (int lane = 0; lane < numChannels; ++lane)
-                {
-                    float* samples = channels[lane] + start;
-                    const float h = filtered[i * Lanes + lane], x = NoiseMixer::inputValue (samples[i]);
-                    samples[i] = (((h * o[g]) * trim + x) * u[g]) * w[g] + (1.0f - w[g]) * x;
+                    set (forChannels[channels].round, e, drawJumps.steps[vectorChains * channels]);
                 }
             }
         }
     };
 
-    template <int Lanes, bool Wide>
-    ZOLI_INLINE_STEP void processGroup (float* const* channels, int numChannels, int numSamples,
-                                        NoiseGenerator* generators, HighPassFilter* filters,
-                                        const uint64_t* firstStates, const WhiteNoiseSource::Jump& stride,
-                                        const MixGains& gains) noexcept
-    {
-        ChannelGroup<Lanes, Wide> group (channels, numChannels, generators, filters, firstStates, stride);
+    static constexpr VectorJumps vectorJumps {};
 
-        if (gains.steady)
-            group.template process<true> (numSamples, gains);
+    /** a s + c modulo 2^64 in each lane, from 32 x 32-bit products: the
+        product of the high halves only reaches bits 64 and up.
+    */
+    ZOLI_INLINE_STEP static __m256i advance (__m256i s, const typename VectorJumps::Split& jump) noexcept
+    {
+        const __m256i multiplierLow = _mm256_load_si256 (reinterpret_cast<const __m256i*> (jump.low));
+        const __m256i multiplierHigh = _mm256_load_si256 (reinterpret_cast<const __m256i*> (jump.high));
+        const __m256i low = _mm256_mul_epu32 (s, multiplierLow);
+        const __m256i cross = _mm256_add_epi64 (_mm256_mul_epu32 (_mm256_srli_epi64 (s, 32), multiplierLow),
+                                                _mm256_mul_epu32 (s, multiplierHigh));
+        return _mm256_add_epi64 (_mm256_add_epi64 (low, _mm256_slli_epi64 (cross, 32)),
+                                 _mm256_load_si256 (reinterpret_cast<const __m256i*> (jump.add)));
+    }
+
+    /** Returns how many samples it did, and leaves `states` at the first
+        sample it did not do.
+    */
+    ZOLI_INLINE_STEP int drawWhiteInVectors (int length) noexcept
+    {
+        if (length < vectorChains)
+            return 0;
+
+        const auto& jumps = vectorJumps.forChannels[totalChannels];
+
+        // The lanes' states, in the order of a vector's elements. Put
+        // together in registers: stores read back as one vector would wait.
+        const __m128i firstTwo = _mm_insert_epi64 (_mm_cvtsi64_si128 ((long long) states[0]), (long long) states[1], 1);
+        __m256i lanes;
+
+        if constexpr (Lanes == 2)
+            lanes = _mm256_broadcastsi128_si256 (firstTwo);
         else
-            group.template process<false> (numSamples, gains);
+            lanes = _mm256_inserti128_si256 (_mm256_castsi128_si256 (firstTwo),
+                                             _mm_insert_epi64 (_mm_cvtsi64_si128 ((long long) states[2]), (long long) states[3], 1), 1);
+
+        __m256i chain[4];
+
+        for (int v = 0; v < 4; ++v)
+            chain[v] = advance (lanes, jumps.start[v]);
+
+        int i = 0;
+
+        for (; i + vectorChains <= length; i += vectorChains)
+        {
+            for (int v = 0; v < 4; ++v)
+            {
+                storeWhite (chain[v], white + i * Lanes + 4 * v);
+                chain[v] = advance (chain[v], jumps.round);
+            }
+        }
+
+        // Chain 0 of each lane is in the first vector.
+        alignas (32) uint64_t next[4];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (next), chain[0]);
+
+        for (int lane = 0; lane < Lanes; ++lane)
+            states[lane] = next[lane];
+
+        return i;
     }
 
-    /** Splits the channels into groups of four, then two (or one). */
-    template <bool Wide>
-    ZOLI_INLINE_STEP void processGroups (float* const* channels, int numChannels, int numSamples,
-                                         NoiseGenerator* generators, HighPassFilter* filters,
-                                         const uint64_t* firstStates, const WhiteNoiseSource::Jump& stride,
-                                         const MixGains& gains) noexcept
+    /** The white values of four states' draws. */
+    ZOLI_INLINE_STEP static void storeWhite (__m256i states4, double* dest) noexcept
     {
-        int channel = 0;
+        // Bits 16 to 47 of a state, under the exponent of 2^52, make a
+        // double of exactly 2^52 + the draw.
+        const __m256i drawBytes = _mm256_setr_epi8 (2, 3, 4, 5, -128, -128, -128, -128, 10, 11, 12, 13, -128, -128, -128, -128,
+                                                    2, 3, 4, 5, -128, -128, -128, -128, 10, 11, 12, 13, -128, -128, -128, -128);
+        const __m256i exponent = _mm256_set1_epi64x (0x4330000000000000LL);
+        const __m256d twoToThe52 = _mm256_set1_pd (4503599627370496.0);
+        const __m256d draw = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (_mm256_shuffle_epi8 (states4, drawBytes), exponent)), twoToThe52);
 
-        // Three channels go in a group of four rather than a pair and a single.
-        for (; numChannels - channel >= 3; channel += 4)
-            processGroup<4, Wide> (channels + channel, numChannels - channel < 4 ? numChannels - channel : 4, numSamples,
-                                   generators + channel, filters + channel, firstStates + channel, stride, gains);
-
-        if (channel < numChannels)
-            processGroup<2, Wide> (channels + channel, numChannels - channel, numSamples,
-                                   generators + channel, filters + channel, firstStates + channel, stride, gains);
+        // Rounded to float once, as a plain conversion of the draw rounds.
+        const __m128 value = _mm_mul_ps (_mm256_cvtpd_ps (draw), _mm_set1_ps (1.0f / 4294967296.0f));
+        _mm256_store_pd (dest, _mm256_cvtps_pd (value));
     }
+
+    /** The integrators and the high-pass over one stretch, into
+        `filtered`. Without `Snap` the outputs are not snapped, and the
+        pass fails, keeping no state, when any output of a channel would
+        have been: up to the first such output it computes exactly what
+        the snapping pass does, so when it succeeds its result is exact.
+    */
+    template <bool Snap>
+    ZOLI_INLINE_STEP bool filterStretch (int length) noexcept
+    {
+        Bank bank;
+        bank.load (laneGenerators);
+
+        // Lanes beyond a pair repeat the pair.
+        const auto& f0 = laneFilters[0];
+        const auto& f1 = laneFilters[1];
+        const auto& f2 = laneFilters[Lanes == 4 ? 2 : 0];
+        const auto& f3 = laneFilters[Lanes == 4 ? 3 : 1];
+
+        const __m128 c0 = _mm_setr_ps (f0.c[0], f1.c[0], f2.c[0], f3.c[0]),
+                     c1 = _mm_setr_ps (f0.c[1], f1.c[1], f2.c[1], f3.c[1]),
+                     c2 = _mm_setr_ps (f0.c[2], f1.c[2], f2.c[2], f3.c[2]),
+                     c3 = _mm_setr_ps (f0.c[3], f1.c[3], f2.c[3], f3.c[3]),
+                     c4 = _mm_setr_ps (f0.c[4], f1.c[4], f2.c[4], f3.c[4]);
+        __m128 s1 = _mm_setr_ps (f0.s1, f1.s1, f2.s1, f3.s1), s2 = _mm_setr_ps (f0.s2, f1.s2, f2.s2, f3.s2);
+
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 snapLimit = _mm_set1_ps (1.0e-8f);
+
+        // Lanes whose value JUCE's filters keep: tiny values, and NaN, snap to zero.
+        const auto kept = [&] (__m128 h) __attribute__((always_inline))
+        {
+            return _mm_cmpgt_ps (_mm_and_ps (h, magnitudeMask), snapLimit);
+        };
+
+        // One step of the high-pass, given the products of its input
+        // with c0, c1 and c2.
+        auto step = [&] (__m128 c0n, __m128 c1n, __m128 c2n) __attribute__((always_inline))
+        {
+            __m128 h = _mm_add_ps (c0n, s1);
+
+            if constexpr (Snap)
+                h = _mm_and_ps (h, kept (h));
+
+            s1 = _mm_add_ps (_mm_sub_ps (c1n, _mm_mul_ps (c3, h)), s2);
+            s2 = _mm_sub_ps (c2n, _mm_mul_ps (c4, h));
+            return h;
+        };
+
+        int i = 0;
+
+        if constexpr (Bank::twoSamplesAtOnce)
+        {
+            // The products with c0, c1 and c2 of two samples at once; the
+            // second sample's move to the low lanes is off the chain.
+            const __m128 c0x = _mm_movelh_ps (c0, c0), c1x = _mm_movelh_ps (c1, c1), c2x = _mm_movelh_ps (c2, c2);
+
+            for (; i + 2 <= length; i += 2)
+            {
+                const __m128 noise = bank.nextTwo (white + i * 2);
+                const __m128 c0n = _mm_mul_ps (c0x, noise), c1n = _mm_mul_ps (c1x, noise), c2n = _mm_mul_ps (c2x, noise);
+                const __m128 first = step (c0n, c1n, c2n);
+                const __m128 second = step (_mm_movehl_ps (c0n, c0n), _mm_movehl_ps (c1n, c1n), _mm_movehl_ps (c2n, c2n));
+                _mm_store_ps (filtered + i * 2, _mm_movelh_ps (first, second));
+            }
+        }
+
+        for (; i < length; ++i)
+        {
+            const __m128 noise = bank.next (white + i * Lanes);
+            const __m128 h = step (_mm_mul_ps (c0, noise), _mm_mul_ps (c1, noise), _mm_mul_ps (c2, noise));
+
+            if constexpr (Lanes == 2)
+                _mm_storel_pi (reinterpret_cast<__m64*> (filtered + i * 2), h);
+            else
+                _mm_store_ps (filtered + i * 4, h);
+        }
+
+        if constexpr (! Snap)
+        {
+            // Checked once the stretch is done, off the filters' chain.
+            __m128 allKept = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+            const int count = length * Lanes;
+            int k = 0;
+
+            for (; k + 4 <= count; k += 4)
+                allKept = _mm_and_ps (allKept, kept (_mm_load_ps (filtered + k)));
+
+            // The last sample of two lanes fills half a vector.
+            if (k < count)
+                allKept = _mm_and_ps (allKept, kept (_mm_loadl_pi (_mm_set1_ps (1.0f), reinterpret_cast<const __m64*> (filtered + k))));
+
+            // With two lanes a vector holds two samples.
+            const int active = Lanes == 4 ? activeLanes : activeLanes | (activeLanes << 2);
+
+            if ((_mm_movemask_ps (allKept) & active) != active)
+                return false;
+        }
+
+        bank.store (laneGenerators);
+
+        alignas (16) float memories[2][4];
+        _mm_store_ps (memories[0], s1);
+        _mm_store_ps (memories[1], s2);
+
+        for (int lane = 0; lane < Lanes; ++lane)
+        {
+            laneFilters[lane].s1 = memories[0][lane];
+            laneFilters[lane].s2 = memories[1][lane];
+        }
+
+        return true;
+    }
+
+    /** (((h × o) × trim + x) × u) × w + (1 − w) × x for every channel of
+        the group, eight samples of a channel at a time in the wide build,
+        four in the baseline, and one by one for what is left.
+    */
+    template <bool SteadyGains>
+    ZOLI_INLINE_STEP void mix (int start, int length, const MixGains& gains) const noexcept
+    {
+        // Steady gains are only ever read from the first sample of the call.
+        const int offset = SteadyGains ? 0 : start;
+        const float* o = gains.noiseLevel + offset;
+        const float* u = gains.master + offset;
+        const float* w = gains.enable + offset;
+
+        // Read once: the compiler cannot tell that the samples written
+        // are none of these.
+        float* lanes[laneCount];
+        const int count = numChannels;
+
+        for (int lane = 0; lane < Lanes; ++lane)
+            lanes[lane] = lane < count ? channels[lane] + start : nullptr;
+
+        int i = 0;
+
+        if constexpr (wide)
+            i = mixEights<SteadyGains> (lanes, count, length, o, u, w);
+
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 trimValue = _mm_set1_ps (trim);
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 smallestNormal = _mm_set1_ps (std::numeric_limits<float>::min());
+        __m128 level = _mm_set1_ps (o[0]), master = _mm_set1_ps (u[0]), enable = _mm_set1_ps (w[0]);
+        __m128 dryGain = _mm_sub_ps (one, enable);
+
+        for (; i + 4 <= length; i += 4)
+        {
+            if constexpr (! SteadyGains)
+            {
+                level = _mm_loadu_ps (o + i);
+                master = _mm_loadu_ps (u + i);
+                enable = _mm_loadu_ps (w + i);
+                dryGain = _mm_sub_ps (one, enable);
+            }
+
+            // Each channel's outputs for these four samples.
+            __m128 h[4];
+            const float* f = filtered + i * Lanes;
+
+            if constexpr (Lanes == 2)
+            {
+                const __m128 first = _mm_load_ps (f), second = _mm_load_ps (f + 4);
+                h[0] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+                h[1] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+            }
+            else
+            {
+                h[0] = _mm_load_ps (f);
+                h[1] = _mm_load_ps (f + 4);
+                h[2] = _mm_load_ps (f + 8);
+                h[3] = _mm_load_ps (f + 12);
+                _MM_TRANSPOSE4_PS (h[0], h[1], h[2], h[3]);
+            }
+
+            for (int lane = 0; lane < Lanes && lane < count; ++lane)
+            {
+                float* samples = lanes[lane] + i;
+                __m128 x = _mm_loadu_ps (samples);
+
+                // A denormal input counts as a zero of its sign (see inputValue()).
+                const __m128 denormal = _mm_cmplt_ps (_mm_and_ps (x, magnitudeMask), smallestNormal);
+                x = _mm_andnot_ps (_mm_and_ps (denormal, magnitudeMask), x);
+                __m128 wet = _mm_mul_ps (_mm_mul_ps (h[lane], level), trimValue);
+                wet = _mm_mul_ps (_mm_add_ps (wet, x), master);
+                _mm_storeu_ps (samples, _mm_add_ps (_mm_mul_ps (wet, enable), _mm_mul_ps (dryGain, x)));
+            }
+        }
+
+        for (; i < length; ++i)
+        {
+            const int g = SteadyGains ? 0 : i;
+
+            for (int lane = 0; lane < Lanes && lane < count; ++lane)
+            {
+                const float h = filtered[i * Lanes + lane], x = NoiseMixer::inputValue (lanes[lane][i]);
+                lanes[lane][i] = (((h * o[g]) * trim + x) * u[g]) * w[g] + (1.0f - w[g]) * x;
+            }
+        }
+    }
+
+    /** The same as mix(), eight samples at a time; returns how many it did. */
+    template <bool SteadyGains>
+    ZOLI_INLINE_STEP int mixEights (float* const* lanes, int count, int length, const float* o, const float* u, const float* w) const noexcept
+    {
+        const __m256 one = _mm256_set1_ps (1.0f);
+        const __m256 trimValue = _mm256_set1_ps (trim);
+        const __m256 magnitudeMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        const __m256 smallestNormal = _mm256_set1_ps (std::numeric_limits<float>::min());
+        __m256 level = _mm256_set1_ps (o[0]), master = _mm256_set1_ps (u[0]), enable = _mm256_set1_ps (w[0]);
+        __m256 dryGain = _mm256_sub_ps (one, enable);
+
+        int i = 0;
+
+        for (; i + 8 <= length; i += 8)
+        {
+            if constexpr (! SteadyGains)
+            {
+                level = _mm256_loadu_ps (o + i);
+                master = _mm256_loadu_ps (u + i);
+                enable = _mm256_loadu_ps (w + i);
+                dryGain = _mm256_sub_ps (one, enable);
+            }
+
+            __m256 h[4];
+            const float* f = filtered + i * Lanes;
+
+            if constexpr (Lanes == 2)
+            {
+                const __m256 first = samplesApart (f), second = samplesApart (f + 4);
+                h[0] = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+                h[1] = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+            }
+            else
+            {
+                const __m256 p0 = samplesApart (f), p1 = samplesApart (f + 4), p2 = samplesApart (f + 8), p3 = samplesApart (f + 12);
+                const __m256 t0 = _mm256_unpacklo_ps (p0, p1), t1 = _mm256_unpackhi_ps (p0, p1);
+                const __m256 t2 = _mm256_unpacklo_ps (p2, p3), t3 = _mm256_unpackhi_ps (p2, p3);
+                h[0] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+                h[1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+                h[2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+                h[3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+            }
+
+            for (int lane = 0; lane < Lanes && lane < count; ++lane)
+            {
+                float* samples = lanes[lane] + i;
+                __m256 x = _mm256_loadu_ps (samples);
+
+                const __m256 denormal = _mm256_cmp_ps (_mm256_and_ps (x, magnitudeMask), smallestNormal, _CMP_LT_OQ);
+                x = _mm256_andnot_ps (_mm256_and_ps (denormal, magnitudeMask), x);
+                __m256 wet = _mm256_mul_ps (_mm256_mul_ps (h[lane], level), trimValue);
+                wet = _mm256_mul_ps (_mm256_add_ps (wet, x), master);
+                _mm256_storeu_ps (samples, _mm256_add_ps (_mm256_mul_ps (wet, enable), _mm256_mul_ps (dryGain, x)));
+            }
+        }
+
+        return i;
+    }
+
+    /** Samples k and k + 4 of the lanes side by side, from filtered values
+        starting at sample k. (Not a lambda: its function-pointer form would
+        not be built for AVX2.)
+    */
+    ZOLI_INLINE_STEP static __m256 samplesApart (const float* f) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (f)), _mm_load_ps (f + 4 * Lanes), 1);
+    }
+};
+
+template <int Lanes>
+ZOLI_INLINE_STEP void processGroup (float* const* channels, int numChannels, int totalChannels, int numSamples,
+                                    NoiseGenerator* generators, HighPassFilter* filters,
+                                    const uint64_t* firstStates, const MixGains& gains) noexcept
+{
+    ChannelGroup<Lanes> group (channels, numChannels, totalChannels, generators, filters, firstStates);
+
+    if (gains.steady)
+        group.template process<true> (numSamples, gains);
+    else
+        group.template process<false> (numSamples, gains);
+}
+
+/** Splits the channels into groups of four, then two (or one). */
+inline void processGroups (float* const* channels, int numChannels, int numSamples,
+                           NoiseGenerator* generators, HighPassFilter* filters,
+                           const uint64_t* firstStates, const MixGains& gains) noexcept
+{
+    int channel = 0;
+
+    // Three channels go in a group of four rather than a pair and a single.
+    for (; numChannels - channel >= 3; channel += 4)
+        processGroup<4> (channels + channel, numChannels - channel < 4 ? numChannels - channel : 4, numChannels, numSamples,
+                         generators + channel, filters + channel, firstStates + channel, gains);
+
+    if (channel < numChannels)
+        processGroup<2> (channels + channel, numChannels - channel, numChannels, numSamples,
+                         generators + channel, filters + channel, firstStates + channel, gains);
 }

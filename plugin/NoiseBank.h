@@ -1,8 +1,9 @@
 #pragma once
 
-// The 1/f integrator banks of the audio path's inner loop: each keeps the
-// integrators of two or four channels in vectors and works out their next
-// noise values. Only the channel groups (ChannelGroup.h) use them.
+// The 1/f integrator banks of the audio path's inner loop that both builds
+// share: each keeps the integrators of two or four channels in vectors and
+// works out their next noise values. Only the channel groups (ChannelGroup.h)
+// use them; the AVX2 build has a two-channel bank of its own (PairBank.h).
 
 #include "NoiseGenerator.h"
 
@@ -22,7 +23,6 @@ namespace NoiseMixerKernel
     // Plain vector types: the compiler makes two 128-bit operations of each
     // four-lane one for the baseline, and one 256-bit operation where wider
     // vectors are allowed. Either way every lane gets the same IEEE operation.
-    typedef double Doubles2 __attribute__((vector_size (16)));
     typedef double Doubles4 __attribute__((vector_size (32)));
     typedef float Floats4 __attribute__((vector_size (16)));
 
@@ -73,97 +73,6 @@ namespace NoiseMixerKernel
             sum = sum + Doubles4 { direct, direct, direct, direct } * r;
             b[6] = Doubles4 { delayed, delayed, delayed, delayed } * r;
             return (__m128) __builtin_convertvector (sum, Floats4);
-        }
-    };
-
-    /** The same for two channels: integrators k and k + 1 of both channels
-        share a vector, so a four-lane operation still does useful work.
-    */
-    struct TwoChannelBank
-    {
-        Doubles4 b01, b23, b45; // {b_k of A, b_k of B, b_k+1 of A, b_k+1 of B}
-        Doubles2 b6;
-
-        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
-        {
-            b01 = Doubles4 { g[0].b0, g[1].b0, g[0].b1, g[1].b1 };
-            b23 = Doubles4 { g[0].b2, g[1].b2, g[0].b3, g[1].b3 };
-            b45 = Doubles4 { g[0].b4, g[1].b4, g[0].b5, g[1].b5 };
-            b6 = Doubles2 { g[0].b6, g[1].b6 };
-        }
-
-        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
-        {
-            for (int lane = 0; lane < 2; ++lane)
-            {
-                g[lane].b0 = b01[lane]; g[lane].b1 = b01[lane + 2];
-                g[lane].b2 = b23[lane]; g[lane].b3 = b23[lane + 2];
-                g[lane].b4 = b45[lane]; g[lane].b5 = b45[lane + 2];
-                g[lane].b6 = b6[lane];
-            }
-        }
-
-        static constexpr bool twoSamplesAtOnce = true;
-
-        /** The next two samples of both channels: {A, B} of the first, then
-            of the second. Their sums are made side by side.
-        */
-        ZOLI_INLINE_STEP __m128 nextTwo (const double* whiteOfLanes) noexcept
-        {
-            using namespace NoiseCoefficients;
-            Doubles4 r;
-            std::memcpy (&r, whiteOfLanes, sizeof (r));
-            const auto r0 = __builtin_shufflevector (r, r, 0, 1, 0, 1);
-            const auto r1 = __builtin_shufflevector (r, r, 2, 3, 2, 3);
-
-            const Doubles4 p01 { pole[0], pole[0], pole[1], pole[1] }, g01 { gain[0], gain[0], gain[1], gain[1] };
-            const Doubles4 p23 { pole[2], pole[2], pole[3], pole[3] }, g23 { gain[2], gain[2], gain[3], gain[3] };
-            const Doubles4 p45 { pole[4], pole[4], pole[5], pole[5] }, g45 { gain[4], gain[4], gain[5], gain[5] };
-
-            const auto first01 = p01 * b01 + g01 * r0;
-            const auto first23 = p23 * b23 + g23 * r0;
-            const auto first45 = p45 * b45 + g45 * r0;
-            b01 = p01 * first01 + g01 * r1;
-            b23 = p23 * first23 + g23 * r1;
-            b45 = p45 * first45 + g45 * r1;
-
-            // Integrator k of both samples side by side: {A, B} of the
-            // first, then of the second.
-            auto sum = __builtin_shufflevector (first01, b01, 2, 3, 6, 7) + __builtin_shufflevector (first01, b01, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector (first23, b23, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector (first23, b23, 2, 3, 6, 7);
-            sum = sum + __builtin_shufflevector (first45, b45, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector (first45, b45, 2, 3, 6, 7);
-
-            // The first sample's delayed term was made one sample earlier;
-            // the second's is the first sample's white value.
-            const auto delayedTerms = Doubles4 { delayed, delayed, delayed, delayed } * r;
-            sum = sum + __builtin_shufflevector (b6, __builtin_shufflevector (delayedTerms, delayedTerms, 0, 1), 0, 1, 2, 3);
-            sum = sum + Doubles4 { direct, direct, direct, direct } * r;
-            b6 = __builtin_shufflevector (delayedTerms, delayedTerms, 2, 3);
-            return (__m128) __builtin_convertvector (sum, Floats4);
-        }
-
-        ZOLI_INLINE_STEP __m128 next (const double* whiteOfLanes) noexcept
-        {
-            using namespace NoiseCoefficients;
-            Doubles2 r;
-            std::memcpy (&r, whiteOfLanes, sizeof (r));
-            const auto r4 = __builtin_shufflevector (r, r, 0, 1, 0, 1);
-
-            b01 = Doubles4 { pole[0], pole[0], pole[1], pole[1] } * b01 + Doubles4 { gain[0], gain[0], gain[1], gain[1] } * r4;
-            b23 = Doubles4 { pole[2], pole[2], pole[3], pole[3] } * b23 + Doubles4 { gain[2], gain[2], gain[3], gain[3] } * r4;
-            b45 = Doubles4 { pole[4], pole[4], pole[5], pole[5] } * b45 + Doubles4 { gain[4], gain[4], gain[5], gain[5] } * r4;
-
-            auto sum = __builtin_shufflevector (b01, b01, 2, 3) + __builtin_shufflevector (b01, b01, 0, 1);
-            sum = sum + __builtin_shufflevector (b23, b23, 0, 1);
-            sum = sum + __builtin_shufflevector (b23, b23, 2, 3);
-            sum = sum + __builtin_shufflevector (b45, b45, 0, 1);
-            sum = sum + __builtin_shufflevector (b45, b45, 2, 3);
-            sum = sum + b6;
-            sum = sum + Doubles2 { direct, direct } * r;
-            b6 = Doubles2 { delayed, delayed } * r;
-            return _mm_cvtpd_ps ((__m128d) sum);
         }
     };
 

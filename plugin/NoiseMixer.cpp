@@ -1,37 +1,60 @@
 #include "NoiseMixer.h"
 
 #if defined(__SSE2__)
- #include "ChannelGroup.h"
+ #include "HighPassFilter.h"
+ #include "NoiseBank.h"
+ #include "WhiteNoiseSource.h"
+
+ #include <cstring>
+ #include <limits>
+ #include <type_traits>
+ #include <immintrin.h>
+
+// The loops of ChannelGroup.h are compiled twice. Once for the baseline
+// instruction set...
+namespace NoiseMixerKernel::Baseline
+{
+    constexpr bool wide = false;
+    using TwoLaneBank = TwoChannelPairBank;
+    #include "ChannelGroup.h"
+}
+
+// ...and once for AVX2, every function in this region built for it (target
+// attributes rather than a compiler flag for the file, so that no inline
+// function shared with the rest of the program comes out in AVX2). Only
+// processors that have it run this code.
+#if defined(__clang__)
+ #pragma clang attribute push (__attribute__((target ("avx2"))), apply_to = function)
+#else
+ #pragma GCC push_options
+ #pragma GCC target ("avx2")
+#endif
+namespace NoiseMixerKernel::Wide
+{
+    constexpr bool wide = true;
+    #include "PairBank.h"
+    using TwoLaneBank = PairBank;
+    #include "ChannelGroup.h"
+}
+#if defined(__clang__)
+ #pragma clang attribute pop
+#else
+ #pragma GCC pop_options
+#endif
 #endif
 
 namespace
 {
    #if defined(__SSE2__)
-    void processBaseline (float* const* channels, int numChannels, int numSamples, NoiseGenerator* generators,
-                          HighPassFilter* filters, const uint64_t* firstStates, const WhiteNoiseSource::Jump& stride,
-                          const MixGains& gains) noexcept
-    {
-        NoiseMixerKernel::processGroups<false> (channels, numChannels, numSamples, generators, filters, firstStates, stride, gains);
-    }
-
-    // The same loop again, compiled for AVX: four doubles to a vector.
-    __attribute__((target ("avx")))
-    void processWide (float* const* channels, int numChannels, int numSamples, NoiseGenerator* generators,
-                      HighPassFilter* filters, const uint64_t* firstStates, const WhiteNoiseSource::Jump& stride,
-                      const MixGains& gains) noexcept
-    {
-        NoiseMixerKernel::processGroups<true> (channels, numChannels, numSamples, generators, filters, firstStates, stride, gains);
-    }
-
-    bool processorHasAvx() noexcept
+    bool processorHasAvx2() noexcept
     {
         // Also asks the system whether it saves the wide registers.
         __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx");
+        return __builtin_cpu_supports ("avx2");
     }
 
     // Found once, before any audio thread runs.
-    const bool wideAvailable = processorHasAvx();
+    const bool wideAvailable = processorHasAvx2();
    #else
     const bool wideAvailable = false;
     using NoiseMixer::trim;
@@ -70,7 +93,6 @@ void NoiseMixer::process (float* const* channels, int numChannels, int numSample
 {
     // Channel c takes draws c, c + numChannels, c + 2 numChannels, ...: one
     // generator chain per channel, stepping numChannels draws at a time.
-    const auto stride = WhiteNoiseSource::jumpOf (numChannels);
     uint64_t firstStates[8];
     auto state = reservedState;
 
@@ -81,11 +103,12 @@ void NoiseMixer::process (float* const* channels, int numChannels, int numSample
 
    #if defined(__SSE2__)
     if (path == Path::wide && wideAvailable)
-        processWide (channels, numChannels, numSamples, generators, filters, firstStates, stride, gains);
+        NoiseMixerKernel::Wide::processGroups (channels, numChannels, numSamples, generators, filters, firstStates, gains);
     else
-        processBaseline (channels, numChannels, numSamples, generators, filters, firstStates, stride, gains);
+        NoiseMixerKernel::Baseline::processGroups (channels, numChannels, numSamples, generators, filters, firstStates, gains);
    #else
     (void) path;
+    const auto stride = WhiteNoiseSource::jumpOf (numChannels);
 
     for (int channel = 0; channel < numChannels; ++channel)
         processChannel (channels[channel], generators[channel], filters[channel], firstStates[channel], stride, numSamples, gains);

@@ -43,7 +43,7 @@ namespace NoiseMixer
     }
 
     /** The instruction sets the loop is built for: the baseline of the
-        processor family, and wider vectors (AVX on x86-64), used only where
+        processor family, and wider vectors (AVX2 on x86-64), used only where
         the processor has them.
     */
     enum class Path { baseline, wide };

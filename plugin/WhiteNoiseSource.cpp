@@ -10,14 +10,9 @@
 
 namespace
 {
-    std::atomic_flag drawLock = ATOMIC_FLAG_INIT;
+    using WhiteNoiseSource::compose;
 
-    /** The map of `later` after that of `earlier`. */
-    constexpr WhiteNoiseSource::Jump compose (WhiteNoiseSource::Jump later, WhiteNoiseSource::Jump earlier) noexcept
-    {
-        using WhiteNoiseSource::stateMask;
-        return { (later.a * earlier.a) & stateMask, (later.a * earlier.c + later.c) & stateMask };
-    }
+    std::atomic_flag drawLock = ATOMIC_FLAG_INIT;
 
     /** The maps of 1, 2, 4, ... 2^31 steps, worked out when compiling. */
     struct PowersOfTwo

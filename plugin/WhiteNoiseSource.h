@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /** The white source behind every noise channel of every Zoli in the process:
@@ -30,8 +31,27 @@ namespace WhiteNoiseSource
         uint64_t operator() (uint64_t state) const noexcept { return (a * state + c) & stateMask; }
     };
 
+    /** The map of `later` applied after that of `earlier`. */
+    constexpr Jump compose (Jump later, Jump earlier) noexcept
+    {
+        return { (later.a * earlier.a) & stateMask, (later.a * earlier.c + later.c) & stateMask };
+    }
+
     /** The map of `steps` consecutive steps of the generator. */
     Jump jumpOf (int steps) noexcept;
+
+    /** The maps of 0 to Count - 1 steps, for tables made when compiling. */
+    template <size_t Count>
+    struct StepTable
+    {
+        Jump steps[Count];
+
+        constexpr StepTable() : steps()
+        {
+            for (size_t k = 1; k < Count; ++k)
+                steps[k] = compose ({ multiplier, increment }, steps[k - 1]);
+        }
+    };
 
     /** Takes the next `count` draws of the process-wide generator for the
         caller alone and returns the state they start from: draw k (from 0)

@@ -28,7 +28,8 @@ namespace
 
     /** The mixer on its own beside the reference model, run in calls of
         uneven lengths so that stretches end anywhere: at a stretch's edge, a
-        sample before and after it, and inside the mix's groups of four.
+        sample before and after it, inside the mix's groups of four and eight,
+        and before, at and after the end of the generator's vector rounds.
         Denormal input counts as a zero of its sign.
     */
     class MixerModel : public ::testing::TestWithParam<MixerRow>
