@@ -115,7 +115,12 @@ private:
         int i = 0;
 
         if constexpr (wide)
+        {
             i = drawWhiteInVectors (length);
+
+            if (i == length)
+                return;
+        }
 
         // The states are kept modulo 2^64 here: a draw only reads bits 16
         // to 47, and those are the same modulo 2^48.
@@ -282,7 +287,7 @@ private:
         _mm256_store_si256 (reinterpret_cast<__m256i*> (next), chain[0]);
 
         for (int lane = 0; lane < Lanes; ++lane)
-            states[lane] = next[lane];
+            states[lane] = next[lane] & WhiteNoiseSource::stateMask;
 
         return i;
     }
@@ -366,6 +371,7 @@ private:
                 const __m128 first = step (c0n, c1n, c2n);
                 const __m128 second = step (_mm_movehl_ps (c0n, c0n), _mm_movehl_ps (c1n, c1n), _mm_movehl_ps (c2n, c2n));
                 _mm_store_ps (filtered + i * 2, _mm_movelh_ps (first, second));
+                keepInRegisters (s1, s2);
             }
         }
 
@@ -378,6 +384,8 @@ private:
                 _mm_storel_pi (reinterpret_cast<__m64*> (filtered + i * 2), h);
             else
                 _mm_store_ps (filtered + i * 4, h);
+
+            keepInRegisters (s1, s2);
         }
 
         if constexpr (! Snap)
@@ -561,6 +569,17 @@ private:
         }
 
         return i;
+    }
+
+    /** Asks for the high-pass memories to be in registers at this point of
+        the loop. They are its one chain of dependent steps, and a round
+        trip through memory would add to every step; with more values live
+        than there are registers the compiler sometimes chooses to put them
+        there.
+    */
+    ZOLI_INLINE_STEP static void keepInRegisters (__m128& a, __m128& b) noexcept
+    {
+        asm ("" : "+x" (a), "+x" (b));
     }
 
     /** Samples k and k + 4 of the lanes side by side, from filtered values

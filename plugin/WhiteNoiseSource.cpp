@@ -30,6 +30,26 @@ namespace
 
     constexpr PowersOfTwo powersOfTwo;
 
+    // Any count below 64 × 33 in one composition: a block reserves up to
+    // 256 samples of 8 channels at a time, and a table lookup costs less
+    // than a loop over the count's bits.
+    constexpr WhiteNoiseSource::StepTable<64> fewSteps;
+
+    struct MultiplesOf64
+    {
+        WhiteNoiseSource::Jump steps[33];
+
+        constexpr MultiplesOf64() : steps()
+        {
+            const auto sixtyFour = compose ({ WhiteNoiseSource::multiplier, WhiteNoiseSource::increment }, fewSteps.steps[63]);
+
+            for (int k = 1; k < 33; ++k)
+                steps[k] = compose (sixtyFour, steps[k - 1]);
+        }
+    };
+
+    constexpr MultiplesOf64 multiplesOf64;
+
     inline void relax() noexcept
     {
        #if defined(__x86_64__) || defined(__i386__)
@@ -51,6 +71,9 @@ namespace
 
 WhiteNoiseSource::Jump WhiteNoiseSource::jumpOf (int steps) noexcept
 {
+    if (steps >= 0 && steps < 64 * 33)
+        return compose (multiplesOf64.steps[steps >> 6], fewSteps.steps[steps & 63]);
+
     // One composition per set bit of the count. Powers of one map commute, so
     // the order in which they are composed does not matter.
     Jump result;

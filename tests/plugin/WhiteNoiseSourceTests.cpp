@@ -16,7 +16,7 @@ TEST (WhiteNoiseSource, RawDrawsMapOntoZeroToOneInclusive)
 
 TEST (WhiteNoiseSource, AJumpEqualsThatManySingleSteps)
 {
-    for (int steps : { 0, 1, 2, 3, 7, 8, 255, 256, 2048, 65537 })
+    for (int steps : { 0, 1, 2, 3, 7, 8, 63, 64, 65, 255, 256, 2048, 2111, 2112, 65537 })
     {
         reference::Lcg stepped { 0x9876543210abULL };
         const auto start = stepped.state;
