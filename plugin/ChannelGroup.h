@@ -54,8 +54,8 @@ public:
         {
             const int source = lane < numChannels ? lane : 0;
             states[lane] = firstStates[source];
-            laneGenerators[lane] = generators[source];
-            laneFilters[lane] = filters[source];
+            laneGenerators[lane] = generators + source;
+            laneFilters[lane] = filters + source;
         }
     }
 
@@ -80,12 +80,6 @@ public:
 
             mix<SteadyGains> (start, length, gains);
         }
-
-        for (int lane = 0; lane < numChannels; ++lane)
-        {
-            generators[lane] = laneGenerators[lane];
-            filters[lane] = laneFilters[lane];
-        }
     }
 
 private:
@@ -103,8 +97,10 @@ private:
     static constexpr size_t laneCount = (size_t) Lanes, stretchValues = (size_t) (stretchSamples * Lanes);
 
     uint64_t states[laneCount];
-    NoiseGenerator laneGenerators[laneCount];
-    HighPassFilter laneFilters[laneCount];
+    // Where each lane's integrators and filter are read from: lanes beyond
+    // the group's channels read the first channel's, and are never written.
+    const NoiseGenerator* laneGenerators[laneCount];
+    const HighPassFilter* laneFilters[laneCount];
 
     alignas (32) double white[stretchValues];
     alignas (32) float filtered[stretchValues];
@@ -321,10 +317,10 @@ private:
         bank.load (laneGenerators);
 
         // Lanes beyond a pair repeat the pair.
-        const auto& f0 = laneFilters[0];
-        const auto& f1 = laneFilters[1];
-        const auto& f2 = laneFilters[Lanes == 4 ? 2 : 0];
-        const auto& f3 = laneFilters[Lanes == 4 ? 3 : 1];
+        const auto& f0 = *laneFilters[0];
+        const auto& f1 = *laneFilters[1];
+        const auto& f2 = *laneFilters[Lanes == 4 ? 2 : 0];
+        const auto& f3 = *laneFilters[Lanes == 4 ? 3 : 1];
 
         const __m128 c0 = _mm_setr_ps (f0.c[0], f1.c[0], f2.c[0], f3.c[0]),
                      c1 = _mm_setr_ps (f0.c[1], f1.c[1], f2.c[1], f3.c[1]),
@@ -395,6 +391,9 @@ private:
             const int count = length * Lanes;
             int k = 0;
 
+            if constexpr (wide)
+                k = checkEights (count, allKept);
+
             for (; k + 4 <= count; k += 4)
                 allKept = _mm_and_ps (allKept, kept (_mm_load_ps (filtered + k)));
 
@@ -409,16 +408,16 @@ private:
                 return false;
         }
 
-        bank.store (laneGenerators);
+        bank.store (generators, numChannels);
 
         alignas (16) float memories[2][4];
         _mm_store_ps (memories[0], s1);
         _mm_store_ps (memories[1], s2);
 
-        for (int lane = 0; lane < Lanes; ++lane)
+        for (int lane = 0; lane < Lanes && lane < numChannels; ++lane)
         {
-            laneFilters[lane].s1 = memories[0][lane];
-            laneFilters[lane].s2 = memories[1][lane];
+            filters[lane].s1 = memories[0][lane];
+            filters[lane].s2 = memories[1][lane];
         }
 
         return true;
@@ -569,6 +568,25 @@ private:
         }
 
         return i;
+    }
+
+    /** Whether the first filtered values, eight at a time, would be kept
+        by a snap: clears, in `allKept`, the lanes of any that would not.
+        Returns how many values it looked at.
+    */
+    ZOLI_INLINE_STEP int checkEights (int count, __m128& allKept) const noexcept
+    {
+        const __m256 magnitudeMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        const __m256 snapLimit = _mm256_set1_ps (1.0e-8f);
+        __m256 kept = _mm256_castsi256_ps (_mm256_set1_epi32 (-1));
+        int k = 0;
+
+        for (; k + 8 <= count; k += 8)
+            kept = _mm256_and_ps (kept, _mm256_cmp_ps (_mm256_and_ps (_mm256_load_ps (filtered + k), magnitudeMask), snapLimit, _CMP_GT_OQ));
+
+        // Both halves hold the same lanes.
+        allKept = _mm_and_ps (allKept, _mm_and_ps (_mm256_castps256_ps128 (kept), _mm256_extractf128_ps (kept, 1)));
+        return k;
     }
 
     /** Asks for the high-pass memories to be in registers at this point of

@@ -34,20 +34,22 @@ namespace NoiseMixerKernel
         static constexpr bool twoSamplesAtOnce = false;
         Doubles4 b[7];
 
-        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
+        /** Reads lane k's integrators from g[k]. */
+        ZOLI_INLINE_STEP void load (const NoiseGenerator* const* g) noexcept
         {
-            b[0] = Doubles4 { g[0].b0, g[1].b0, g[2].b0, g[3].b0 };
-            b[1] = Doubles4 { g[0].b1, g[1].b1, g[2].b1, g[3].b1 };
-            b[2] = Doubles4 { g[0].b2, g[1].b2, g[2].b2, g[3].b2 };
-            b[3] = Doubles4 { g[0].b3, g[1].b3, g[2].b3, g[3].b3 };
-            b[4] = Doubles4 { g[0].b4, g[1].b4, g[2].b4, g[3].b4 };
-            b[5] = Doubles4 { g[0].b5, g[1].b5, g[2].b5, g[3].b5 };
-            b[6] = Doubles4 { g[0].b6, g[1].b6, g[2].b6, g[3].b6 };
+            b[0] = Doubles4 { g[0]->b0, g[1]->b0, g[2]->b0, g[3]->b0 };
+            b[1] = Doubles4 { g[0]->b1, g[1]->b1, g[2]->b1, g[3]->b1 };
+            b[2] = Doubles4 { g[0]->b2, g[1]->b2, g[2]->b2, g[3]->b2 };
+            b[3] = Doubles4 { g[0]->b3, g[1]->b3, g[2]->b3, g[3]->b3 };
+            b[4] = Doubles4 { g[0]->b4, g[1]->b4, g[2]->b4, g[3]->b4 };
+            b[5] = Doubles4 { g[0]->b5, g[1]->b5, g[2]->b5, g[3]->b5 };
+            b[6] = Doubles4 { g[0]->b6, g[1]->b6, g[2]->b6, g[3]->b6 };
         }
 
-        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
+        /** Writes the first `count` lanes back. */
+        ZOLI_INLINE_STEP void store (NoiseGenerator* g, int count) const noexcept
         {
-            for (int lane = 0; lane < 4; ++lane)
+            for (int lane = 0; lane < 4 && lane < count; ++lane)
             {
                 g[lane].b0 = b[0][lane]; g[lane].b1 = b[1][lane]; g[lane].b2 = b[2][lane]; g[lane].b3 = b[3][lane];
                 g[lane].b4 = b[4][lane]; g[lane].b5 = b[5][lane]; g[lane].b6 = b[6][lane];
@@ -84,18 +86,20 @@ namespace NoiseMixerKernel
         static constexpr bool twoSamplesAtOnce = false;
         __m128d b[7];
 
-        ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
+        /** Reads lane k's integrators from g[k]. */
+        ZOLI_INLINE_STEP void load (const NoiseGenerator* const* g) noexcept
         {
-            b[0] = _mm_setr_pd (g[0].b0, g[1].b0);
-            b[1] = _mm_setr_pd (g[0].b1, g[1].b1);
-            b[2] = _mm_setr_pd (g[0].b2, g[1].b2);
-            b[3] = _mm_setr_pd (g[0].b3, g[1].b3);
-            b[4] = _mm_setr_pd (g[0].b4, g[1].b4);
-            b[5] = _mm_setr_pd (g[0].b5, g[1].b5);
-            b[6] = _mm_setr_pd (g[0].b6, g[1].b6);
+            b[0] = _mm_setr_pd (g[0]->b0, g[1]->b0);
+            b[1] = _mm_setr_pd (g[0]->b1, g[1]->b1);
+            b[2] = _mm_setr_pd (g[0]->b2, g[1]->b2);
+            b[3] = _mm_setr_pd (g[0]->b3, g[1]->b3);
+            b[4] = _mm_setr_pd (g[0]->b4, g[1]->b4);
+            b[5] = _mm_setr_pd (g[0]->b5, g[1]->b5);
+            b[6] = _mm_setr_pd (g[0]->b6, g[1]->b6);
         }
 
-        ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
+        /** Writes the first `count` lanes back. */
+        ZOLI_INLINE_STEP void store (NoiseGenerator* g, int count) const noexcept
         {
             double first[7], second[7];
 
@@ -106,6 +110,9 @@ namespace NoiseMixerKernel
             }
 
             g[0].b0 = first[0]; g[0].b1 = first[1]; g[0].b2 = first[2]; g[0].b3 = first[3]; g[0].b4 = first[4]; g[0].b5 = first[5]; g[0].b6 = first[6];
+            if (count < 2)
+                return;
+
             g[1].b0 = second[0]; g[1].b1 = second[1]; g[1].b2 = second[2]; g[1].b3 = second[3]; g[1].b4 = second[4]; g[1].b5 = second[5]; g[1].b6 = second[6];
         }
 

@@ -15,15 +15,17 @@ struct PairBank
     // The delayed terms made last: {-, -, of A, of B}.
     __m256d delayedTerms;
 
-    ZOLI_INLINE_STEP void load (const NoiseGenerator* g) noexcept
+    /** Reads lane k's integrators from g[k]. */
+    ZOLI_INLINE_STEP void load (const NoiseGenerator* const* g) noexcept
     {
-        b01 = _mm256_setr_pd (g[0].b0, g[1].b0, g[0].b1, g[1].b1);
-        b23 = _mm256_setr_pd (g[0].b2, g[1].b2, g[0].b3, g[1].b3);
-        b45 = _mm256_setr_pd (g[0].b4, g[1].b4, g[0].b5, g[1].b5);
-        delayedTerms = _mm256_setr_pd (0.0, 0.0, g[0].b6, g[1].b6);
+        b01 = _mm256_setr_pd (g[0]->b0, g[1]->b0, g[0]->b1, g[1]->b1);
+        b23 = _mm256_setr_pd (g[0]->b2, g[1]->b2, g[0]->b3, g[1]->b3);
+        b45 = _mm256_setr_pd (g[0]->b4, g[1]->b4, g[0]->b5, g[1]->b5);
+        delayedTerms = _mm256_setr_pd (0.0, 0.0, g[0]->b6, g[1]->b6);
     }
 
-    ZOLI_INLINE_STEP void store (NoiseGenerator* g) const noexcept
+    /** Writes the first `count` lanes back. */
+    ZOLI_INLINE_STEP void store (NoiseGenerator* g, int count) const noexcept
     {
         alignas (32) double v[4][4];
         _mm256_store_pd (v[0], b01);
@@ -31,7 +33,7 @@ struct PairBank
         _mm256_store_pd (v[2], b45);
         _mm256_store_pd (v[3], delayedTerms);
 
-        for (int lane = 0; lane < 2; ++lane)
+        for (int lane = 0; lane < 2 && lane < count; ++lane)
         {
             g[lane].b0 = v[0][lane]; g[lane].b1 = v[0][lane + 2];
             g[lane].b2 = v[1][lane]; g[lane].b3 = v[1][lane + 2];
