@@ -4,7 +4,8 @@
 // namespace of its own, once for the baseline instruction set and once in a
 // region compiled for AVX2. Before each it defines, in that namespace,
 // `wide` (which of the two this is) and `TwoLaneBank` (the integrator bank
-// for groups of two channels), and it includes everything this needs.
+// for groups of two channels), includes MixVector.h there, and includes
+// everything else this needs.
 
 /** Up to this many samples of a group are worked out at a time, so that
     the stretch's white values and filter outputs stay in the first-level
@@ -447,57 +448,9 @@ private:
         int i = 0;
 
         if constexpr (wide)
-            i = mixEights<SteadyGains> (lanes, count, length, o, u, w);
+            i = mixVectors<8, SteadyGains> (lanes, count, i, length, o, u, w);
 
-        const __m128 one = _mm_set1_ps (1.0f);
-        const __m128 trimValue = _mm_set1_ps (trim);
-        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const __m128 smallestNormal = _mm_set1_ps (std::numeric_limits<float>::min());
-        __m128 level = _mm_set1_ps (o[0]), master = _mm_set1_ps (u[0]), enable = _mm_set1_ps (w[0]);
-        __m128 dryGain = _mm_sub_ps (one, enable);
-
-        for (; i + 4 <= length; i += 4)
-        {
-            if constexpr (! SteadyGains)
-            {
-                level = _mm_loadu_ps (o + i);
-                master = _mm_loadu_ps (u + i);
-                enable = _mm_loadu_ps (w + i);
-                dryGain = _mm_sub_ps (one, enable);
-            }
-
-            // Each channel's outputs for these four samples.
-            __m128 h[4];
-            const float* f = filtered + i * Lanes;
-
-            if constexpr (Lanes == 2)
-            {
-                const __m128 first = _mm_load_ps (f), second = _mm_load_ps (f + 4);
-                h[0] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
-                h[1] = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-            }
-            else
-            {
-                h[0] = _mm_load_ps (f);
-                h[1] = _mm_load_ps (f + 4);
-                h[2] = _mm_load_ps (f + 8);
-                h[3] = _mm_load_ps (f + 12);
-                _MM_TRANSPOSE4_PS (h[0], h[1], h[2], h[3]);
-            }
-
-            for (int lane = 0; lane < Lanes && lane < count; ++lane)
-            {
-                float* samples = lanes[lane] + i;
-                __m128 x = _mm_loadu_ps (samples);
-
-                // A denormal input counts as a zero of its sign (see inputValue()).
-                const __m128 denormal = _mm_cmplt_ps (_mm_and_ps (x, magnitudeMask), smallestNormal);
-                x = _mm_andnot_ps (_mm_and_ps (denormal, magnitudeMask), x);
-                __m128 wet = _mm_mul_ps (_mm_mul_ps (h[lane], level), trimValue);
-                wet = _mm_mul_ps (_mm_add_ps (wet, x), master);
-                _mm_storeu_ps (samples, _mm_add_ps (_mm_mul_ps (wet, enable), _mm_mul_ps (dryGain, x)));
-            }
-        }
+        i = mixVectors<4, SteadyGains> (lanes, count, i, length, o, u, w);
 
         for (; i < length; ++i)
         {
@@ -511,59 +464,40 @@ private:
         }
     }
 
-    /** The same as mix(), eight samples at a time; returns how many it did. */
-    template <bool SteadyGains>
-    ZOLI_INLINE_STEP int mixEights (float* const* lanes, int count, int length, const float* o, const float* u, const float* w) const noexcept
+    /** The same as mix() from sample i on, `Width` samples of a channel at
+        a time; returns where it stopped.
+    */
+    template <int Width, bool SteadyGains>
+    ZOLI_INLINE_STEP int mixVectors (float* const* lanes, int count, int i, int length,
+                                     const float* o, const float* u, const float* w) const noexcept
     {
-        const __m256 one = _mm256_set1_ps (1.0f);
-        const __m256 trimValue = _mm256_set1_ps (trim);
-        const __m256 magnitudeMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
-        const __m256 smallestNormal = _mm256_set1_ps (std::numeric_limits<float>::min());
-        __m256 level = _mm256_set1_ps (o[0]), master = _mm256_set1_ps (u[0]), enable = _mm256_set1_ps (w[0]);
-        __m256 dryGain = _mm256_sub_ps (one, enable);
+        using Vector = MixVector<Width>;
+        using V = typename Vector::V;
 
-        int i = 0;
+        const V one = Vector::set (1.0f), trimValue = Vector::set (trim);
+        V level = Vector::set (o[0]), master = Vector::set (u[0]), enable = Vector::set (w[0]);
+        V dryGain = Vector::subtract (one, enable);
 
-        for (; i + 8 <= length; i += 8)
+        for (; i + Width <= length; i += Width)
         {
             if constexpr (! SteadyGains)
             {
-                level = _mm256_loadu_ps (o + i);
-                master = _mm256_loadu_ps (u + i);
-                enable = _mm256_loadu_ps (w + i);
-                dryGain = _mm256_sub_ps (one, enable);
+                level = Vector::load (o + i);
+                master = Vector::load (u + i);
+                enable = Vector::load (w + i);
+                dryGain = Vector::subtract (one, enable);
             }
 
-            __m256 h[4];
-            const float* f = filtered + i * Lanes;
-
-            if constexpr (Lanes == 2)
-            {
-                const __m256 first = samplesApart (f), second = samplesApart (f + 4);
-                h[0] = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
-                h[1] = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-            }
-            else
-            {
-                const __m256 p0 = samplesApart (f), p1 = samplesApart (f + 4), p2 = samplesApart (f + 8), p3 = samplesApart (f + 12);
-                const __m256 t0 = _mm256_unpacklo_ps (p0, p1), t1 = _mm256_unpackhi_ps (p0, p1);
-                const __m256 t2 = _mm256_unpacklo_ps (p2, p3), t3 = _mm256_unpackhi_ps (p2, p3);
-                h[0] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
-                h[1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
-                h[2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
-                h[3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
-            }
+            V h[4];
+            Vector::template perLane<Lanes> (filtered + i * Lanes, h);
 
             for (int lane = 0; lane < Lanes && lane < count; ++lane)
             {
                 float* samples = lanes[lane] + i;
-                __m256 x = _mm256_loadu_ps (samples);
-
-                const __m256 denormal = _mm256_cmp_ps (_mm256_and_ps (x, magnitudeMask), smallestNormal, _CMP_LT_OQ);
-                x = _mm256_andnot_ps (_mm256_and_ps (denormal, magnitudeMask), x);
-                __m256 wet = _mm256_mul_ps (_mm256_mul_ps (h[lane], level), trimValue);
-                wet = _mm256_mul_ps (_mm256_add_ps (wet, x), master);
-                _mm256_storeu_ps (samples, _mm256_add_ps (_mm256_mul_ps (wet, enable), _mm256_mul_ps (dryGain, x)));
+                const V x = Vector::inputValue (Vector::load (samples));
+                V wet = Vector::multiply (Vector::multiply (h[lane], level), trimValue);
+                wet = Vector::multiply (Vector::add (wet, x), master);
+                Vector::store (samples, Vector::add (Vector::multiply (wet, enable), Vector::multiply (dryGain, x)));
             }
         }
 
@@ -598,15 +532,6 @@ private:
     ZOLI_INLINE_STEP static void keepInRegisters (__m128& a, __m128& b) noexcept
     {
         asm ("" : "+x" (a), "+x" (b));
-    }
-
-    /** Samples k and k + 4 of the lanes side by side, from filtered values
-        starting at sample k. (Not a lambda: its function-pointer form would
-        not be built for AVX2.)
-    */
-    ZOLI_INLINE_STEP static __m256 samplesApart (const float* f) noexcept
-    {
-        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (f)), _mm_load_ps (f + 4 * Lanes), 1);
     }
 };
 

@@ -16,6 +16,7 @@ namespace NoiseMixerKernel::Baseline
 {
     constexpr bool wide = false;
     using TwoLaneBank = TwoChannelPairBank;
+    #include "MixVector.h"
     #include "ChannelGroup.h"
 }
 
@@ -34,6 +35,7 @@ namespace NoiseMixerKernel::Wide
     constexpr bool wide = true;
     #include "PairBank.h"
     using TwoLaneBank = PairBank;
+    #include "MixVector.h"
     #include "ChannelGroup.h"
 }
 #if defined(__clang__)
