@@ -13,10 +13,9 @@
 */
 constexpr int stretchSamples = 64;
 
-/** The generator's maps of up to 64 steps. A chain of draws jumps by a
-    small multiple of the channel count, eight channels at most.
-*/
-inline constexpr WhiteNoiseSource::StepTable<65> drawJumps;
+// A chain of draws jumps by a small multiple of the channel count (eight
+// channels at most), so its jumps come from the table of up to 64 steps.
+using WhiteNoiseSource::smallJumps;
 
 using NoiseMixer::trim;
 
@@ -49,7 +48,7 @@ public:
                                    const uint64_t* firstStates) noexcept
         : channels (channelsIn), numChannels (numChannelsIn), totalChannels (totalChannelsIn),
           activeLanes ((1 << numChannelsIn) - 1), generators (generatorsIn), filters (filtersIn),
-          stride (drawJumps.steps[totalChannelsIn]), chainStride (drawJumps.steps[chains * totalChannelsIn])
+          stride (smallJumps.steps[totalChannelsIn]), chainStride (smallJumps.steps[chains * totalChannelsIn])
     {
         for (int lane = 0; lane < Lanes; ++lane)
         {
@@ -218,9 +217,9 @@ private:
                 for (int e = 0; e < 4; ++e)
                 {
                     for (int v = 0; v < 4; ++v)
-                        set (forChannels[channels].start[v], e, drawJumps.steps[((4 * v + e) / Lanes) * channels]);
+                        set (forChannels[channels].start[v], e, smallJumps.steps[((4 * v + e) / Lanes) * channels]);
 
-                    set (forChannels[channels].round, e, drawJumps.steps[vectorChains * channels]);
+                    set (forChannels[channels].round, e, smallJumps.steps[vectorChains * channels]);
                 }
             }
         }

@@ -30,21 +30,17 @@ namespace
 
     constexpr PowersOfTwo powersOfTwo;
 
-    // Any count below 64 × 33 in one composition: a block reserves up to
-    // 256 samples of 8 channels at a time, and a table lookup costs less
-    // than a loop over the count's bits.
-    constexpr WhiteNoiseSource::StepTable<64> fewSteps;
-
+    // With these and smallJumps, any count below 64 × 33 takes one
+    // composition: a block reserves up to 256 samples of 8 channels at a
+    // time, and a table lookup costs less than a loop over the count's bits.
     struct MultiplesOf64
     {
         WhiteNoiseSource::Jump steps[33];
 
         constexpr MultiplesOf64() : steps()
         {
-            const auto sixtyFour = compose ({ WhiteNoiseSource::multiplier, WhiteNoiseSource::increment }, fewSteps.steps[63]);
-
             for (int k = 1; k < 33; ++k)
-                steps[k] = compose (sixtyFour, steps[k - 1]);
+                steps[k] = compose (WhiteNoiseSource::smallJumps.steps[64], steps[k - 1]);
         }
     };
 
@@ -72,7 +68,7 @@ namespace
 WhiteNoiseSource::Jump WhiteNoiseSource::jumpOf (int steps) noexcept
 {
     if (steps >= 0 && steps < 64 * 33)
-        return compose (multiplesOf64.steps[steps >> 6], fewSteps.steps[steps & 63]);
+        return compose (multiplesOf64.steps[steps >> 6], smallJumps.steps[steps & 63]);
 
     // One composition per set bit of the count. Powers of one map commute, so
     // the order in which they are composed does not matter.

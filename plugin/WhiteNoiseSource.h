@@ -53,6 +53,9 @@ namespace WhiteNoiseSource
         }
     };
 
+    /** The maps of 0 to 64 steps. */
+    inline constexpr StepTable<65> smallJumps;
+
     /** Takes the next `count` draws of the process-wide generator for the
         caller alone and returns the state they start from: draw k (from 0)
         is the raw value of jumpOf (k + 1) applied to it.
