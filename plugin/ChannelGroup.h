@@ -41,7 +41,7 @@ public:
 
     /** The group's channels are channels[0..numChannels); every lane's
         generator chain steps `totalChannels` draws at a time, and lane k's
-        first draw is the one after `firstStates[k]`'s state.
+        first draw is that of the state `firstStates[k]`.
     */
     ZOLI_INLINE_STEP ChannelGroup (float* const* channelsIn, int numChannelsIn, int totalChannelsIn,
                                    NoiseGenerator* generatorsIn, HighPassFilter* filtersIn,

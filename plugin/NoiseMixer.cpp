@@ -95,13 +95,11 @@ void NoiseMixer::process (float* const* channels, int numChannels, int numSample
 {
     // Channel c takes draws c, c + numChannels, c + 2 numChannels, ...: one
     // generator chain per channel, stepping numChannels draws at a time.
+    // Channel c's first draw is draw c of the reservation.
     uint64_t firstStates[8];
-    auto state = reservedState;
-
-    const WhiteNoiseSource::Jump step { WhiteNoiseSource::multiplier, WhiteNoiseSource::increment };
 
     for (int channel = 0; channel < numChannels; ++channel)
-        firstStates[channel] = state = step (state);
+        firstStates[channel] = WhiteNoiseSource::smallJumps.steps[channel + 1] (reservedState);
 
    #if defined(__SSE2__)
     if (path == Path::wide && wideAvailable)
@@ -110,7 +108,7 @@ void NoiseMixer::process (float* const* channels, int numChannels, int numSample
         NoiseMixerKernel::Baseline::processGroups (channels, numChannels, numSamples, generators, filters, firstStates, gains);
    #else
     (void) path;
-    const auto stride = WhiteNoiseSource::jumpOf (numChannels);
+    const auto stride = WhiteNoiseSource::smallJumps.steps[numChannels];
 
     for (int channel = 0; channel < numChannels; ++channel)
         processChannel (channels[channel], generators[channel], filters[channel], firstStates[channel], stride, numSamples, gains);

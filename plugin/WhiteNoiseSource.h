@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 /** The white source behind every noise channel of every Zoli in the process:
@@ -40,21 +39,19 @@ namespace WhiteNoiseSource
     /** The map of `steps` consecutive steps of the generator. */
     Jump jumpOf (int steps) noexcept;
 
-    /** The maps of 0 to Count - 1 steps, for tables made when compiling. */
-    template <size_t Count>
-    struct StepTable
+    /** The maps of 0 to 64 steps, worked out when compiling. */
+    struct SmallJumps
     {
-        Jump steps[Count];
+        Jump steps[65];
 
-        constexpr StepTable() : steps()
+        constexpr SmallJumps() : steps()
         {
-            for (size_t k = 1; k < Count; ++k)
+            for (int k = 1; k < 65; ++k)
                 steps[k] = compose ({ multiplier, increment }, steps[k - 1]);
         }
     };
 
-    /** The maps of 0 to 64 steps. */
-    inline constexpr StepTable<65> smallJumps;
+    inline constexpr SmallJumps smallJumps;
 
     /** Takes the next `count` draws of the process-wide generator for the
         caller alone and returns the state they start from: draw k (from 0)
