@@ -12,7 +12,7 @@ namespace ReferenceNoise
 {
     namespace
     {
-        double computeRawRms (double sampleRate)
+        Levels computeRaw (double sampleRate)
         {
             // Long enough that the reference itself is good to about 0.1 %.
             const auto warmUp = (int) sampleRate;
@@ -24,30 +24,35 @@ namespace ReferenceNoise
             reference::HighPass highPass;
             highPass.design (sampleRate);
 
-            double sumOfSquares = 0;
+            double sumOfSquares = 0, sumOfSquaredSteps = 0, previous = 0;
 
             for (int i = 0; i < warmUp + measured; ++i)
             {
                 const auto h = (double) highPass.process (pink.next (white (random)));
 
                 if (i >= warmUp)
+                {
                     sumOfSquares += h * h;
+                    sumOfSquaredSteps += (h - previous) * (h - previous);
+                }
+
+                previous = h;
             }
 
-            return std::sqrt (sumOfSquares / measured);
+            return { std::sqrt (sumOfSquares / measured), std::sqrt (sumOfSquaredSteps / measured) };
         }
     }
 
-    double rawRms (double sampleRate)
+    Levels raw (double sampleRate)
     {
         static std::mutex lock;
-        static std::map<double, double> known;
+        static std::map<double, Levels> known;
 
         const std::lock_guard<std::mutex> guard { lock };
         auto found = known.find (sampleRate);
 
         if (found == known.end())
-            found = known.emplace (sampleRate, computeRawRms (sampleRate)).first;
+            found = known.emplace (sampleRate, computeRaw (sampleRate)).first;
 
         return found->second;
     }
@@ -57,8 +62,10 @@ namespace ReferenceNoise
         return std::pow (10.0, -10.5 / 20.0);
     }
 
-    double addedRms (double sampleRate, double noiseLevel, double master)
+    Levels added (double sampleRate, double noiseLevel, double master)
     {
-        return rawRms (sampleRate) * noiseLevel * trim() * master;
+        const auto gain = noiseLevel * trim() * master;
+        const auto levels = raw (sampleRate);
+        return { levels.rms * gain, levels.stepRms * gain };
     }
 }

@@ -10,13 +10,18 @@ namespace RenderChecks
 {
     namespace
     {
-        // Over two seconds the RMS of the noise varies by about 1.1 % and the
-        // correlation of two independent channels by about 0.016 (one standard
-        // deviation each, measured over thousands of two-second stretches);
-        // the bands below are about four and a half and six of those, and
-        // still tell a level that is 0.5 dB off, or channels that share
-        // their noise.
-        constexpr double levelTolerance = 0.05;
+        // Over two seconds of noise, one standard deviation between renders
+        // is about 0.17 % for the RMS of the steps, 1.1 % for the RMS and
+        // 0.016 for the correlation of two independent channels (measured
+        // over 800,000 two-second stretches of the reference, where the RMS
+        // strayed beyond 5 % seven times, far more often than a normal spread
+        // would). The step band, about nine deviations, tells a level 0.15 dB
+        // off. The RMS band, again about nine, is there for the shape: noise
+        // without its high-pass, or white instead of 1/f, keeps the two
+        // levels nowhere near their ratio. The correlation band, six
+        // deviations, tells channels that share their noise.
+        constexpr double stepLevelTolerance = 0.015;
+        constexpr double levelTolerance = 0.1;
         constexpr double largestChannelCorrelation = 0.1;
 
         // The input times master comes out of a single float multiplication,
@@ -29,6 +34,14 @@ namespace RenderChecks
             for (auto v : x)
                 sum += v * v;
             return std::sqrt (sum / (double) x.size());
+        }
+
+        double stepRms (const std::vector<double>& x)
+        {
+            double sum = 0;
+            for (size_t i = 1; i < x.size(); ++i)
+                sum += (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+            return std::sqrt (sum / (double) (x.size() - 1));
         }
 
         double correlation (const std::vector<double>& a, const std::vector<double>& b)
@@ -118,14 +131,16 @@ namespace RenderChecks
             return;
         }
 
-        const auto expectedRms = ReferenceNoise::addedRms (sampleRate, noiseLevel, master);
+        const auto expected = ReferenceNoise::added (sampleRate, noiseLevel, master);
         std::vector<std::vector<double>> noise;
 
         for (int channel = 0; channel < wet.getNumChannels(); ++channel)
         {
             noise.push_back (residual (dry, wet, channel, master));
-            EXPECT_NEAR (rms (noise.back()), expectedRms, levelTolerance * expectedRms)
+            EXPECT_NEAR (stepRms (noise.back()), expected.stepRms, stepLevelTolerance * expected.stepRms)
                 << "noise level on channel " << channel;
+            EXPECT_NEAR (rms (noise.back()), expected.rms, levelTolerance * expected.rms)
+                << "noise shape on channel " << channel;
         }
 
         EXPECT_LT (std::abs (correlation (noise[0], noise[1])), largestChannelCorrelation)
