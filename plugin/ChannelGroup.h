@@ -330,7 +330,7 @@ private:
         __m128 s1 = _mm_setr_ps (f0.s1, f1.s1, f2.s1, f3.s1), s2 = _mm_setr_ps (f0.s2, f1.s2, f2.s2, f3.s2);
 
         const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const __m128 snapLimit = _mm_set1_ps (1.0e-8f);
+        const __m128 snapLimit = _mm_set1_ps (HighPassFilter::snapLimit);
 
         // Lanes whose value JUCE's filters keep: tiny values, and NaN, snap to zero.
         const auto kept = [&] (__m128 h) __attribute__((always_inline))
@@ -510,7 +510,7 @@ private:
     ZOLI_INLINE_STEP int checkEights (int count, __m128& allKept) const noexcept
     {
         const __m256 magnitudeMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
-        const __m256 snapLimit = _mm256_set1_ps (1.0e-8f);
+        const __m256 snapLimit = _mm256_set1_ps (HighPassFilter::snapLimit);
         __m256 kept = _mm256_castsi256_ps (_mm256_set1_epi32 (-1));
         int k = 0;
 

@@ -15,12 +15,16 @@ struct HighPassFilter
             c[i] = newCoefficients.coefficients[i];
     }
 
+    /** Outputs no larger than this in magnitude, and NaN, snap to zero, as
+        in JUCE's filters. The audio loop's vector steps use the same limit.
+    */
+    static constexpr float snapLimit = 1.0e-8f;
+
     float processSingleSampleRaw (float in) noexcept
     {
         float out = c[0] * in + s1;
 
-        // Snaps tiny values, and NaN, to zero, as JUCE's filters do.
-        if (! (out < -1.0e-8f || out > 1.0e-8f))
+        if (! (out < -snapLimit || out > snapLimit))
             out = 0.0f;
 
         s1 = c[1] * in - c[3] * out + s2;
