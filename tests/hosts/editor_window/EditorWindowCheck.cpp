@@ -1,5 +1,7 @@
 #include "EditorWindowCheck.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -73,6 +75,55 @@ namespace
         }
     }
 
+    /** JUCE 7.0.5's LV2 host on Linux embeds the plug-in's UI twice over: in
+        the window of a desktop XEmbedComponent of its own, whose window is in
+        turn embedded in the editor. The outer embedding takes the X
+        ConfigureNotify events of that window for itself, so the inner
+        component can miss the size its window is given and stay 1 x 1. It
+        then sizes the window it holds the plug-in in to 1 x 1 as well, and
+        the plug-in's window, though mapped and painted, shows nothing. The
+        plug-in cannot see or mend this; a host that delivered the event would
+        do what this does: give the component the size its window has.
+    */
+    int resizeHostEmbeddingsToTheirWindows()
+    {
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return 0;
+
+        int resized = 0;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* embedding = dynamic_cast<juce::XEmbedComponent*> (desktop.getComponent (i));
+            auto* peer = embedding != nullptr ? embedding->getPeer() : nullptr;
+
+            if (peer == nullptr)
+                continue;
+
+            const auto window = (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle());
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (display, window, &attributes) == 0)
+                continue;
+
+            const auto scale = peer->getPlatformScaleFactor();
+            const auto width = juce::roundToInt (attributes.width / scale);
+            const auto height = juce::roundToInt (attributes.height / scale);
+
+            if (width > 1 && height > 1 && (embedding->getWidth() != width || embedding->getHeight() != height))
+            {
+                embedding->setSize (width, height);
+                ++resized;
+            }
+        }
+
+        XCloseDisplay (display);
+        return resized;
+    }
+
     juce::String hex (juce::Colour c)
     {
         return c.toDisplayString (false);
@@ -127,16 +178,9 @@ Result openCheckAndClose (juce::AudioPluginInstance& instance, const juce::File&
     {
         runMessageLoop (100);
 
-        // JUCE 7.0.5's LV2 embedding sometimes misses the first expose of a
-        // reopened editor (JUCE's own generic editor too) and leaves the
-        // window black until something exposes it again. Hiding and showing
-        // the window, as a user would, does.
-        if (attempt > 0 && attempt % 20 == 0)
+        if (resizeHostEmbeddingsToTheirWindows() > 0)
         {
-            result.lines.add ("note the window was hidden and shown again to make it redraw");
-            window->setVisible (false);
-            runMessageLoop (100);
-            window->setVisible (true);
+            result.lines.add ("note the host's embedding window was given the size it has on screen");
             continue;
         }
 

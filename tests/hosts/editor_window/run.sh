@@ -16,7 +16,13 @@ if [[ "${1:-}" == "--valgrind" ]]; then
 fi
 
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+# JUCE's LV2 host writes bundles of its own into a temporary folder with a
+# random name and removes it at exit. Under valgrind the random seed repeats
+# between runs started together, and two hosts would share (and delete) one
+# folder: each run gets a temporary folder of its own.
+TMPDIR="$(mktemp -d)"
+export TMPDIR
+trap 'rm -f "$log"; rm -rf "$TMPDIR"' EXIT
 
 status=0
 "$(dirname "$0")/../../support/with-xvfb.sh" 800x600x24 "${wrapper[@]}" "$@" >"$log" 2>&1 || status=$?
