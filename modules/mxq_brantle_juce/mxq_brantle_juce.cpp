@@ -1,3 +1,15 @@
+// Windows' own headers come before JUCE's, as in JUCE's modules, for the
+// few services that call the system directly.
+#ifdef _WIN32
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#endif
+
 // The whole module is one translation unit, so anything in it that registers
 // itself at load stays linked as long as any part of the module is used.
 #include "mxq_brantle_juce.h"
@@ -23,6 +35,9 @@
 #include "controls/PushButton.cpp"
 
 // Services
+// files
+#include "files/RegularFileReader.cpp"
+
 // messaging
 #include "messaging/MxqMessageHandler.cpp"
 #include "messaging/MessageRouter.cpp"

@@ -39,6 +39,9 @@
 #include "controls/PushButton.h"
 
 // Services
+// files
+#include "files/RegularFileReader.h"
+
 // messaging
 #include "messaging/Message.h"
 #include "messaging/MxqMessageHandler.h"
