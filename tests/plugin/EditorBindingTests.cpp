@@ -28,7 +28,7 @@ namespace
 
         textEditor->setText (text, true);
         box->hideEditor (false);
-        pumpMessages();
+        zoli_test::dispatchPendingMessages();
     }
 }
 
@@ -43,7 +43,7 @@ TEST_F (EditorFixture, SwitchedOffShowsADarkLampAndAClickLightsIt)
     EXPECT_EQ (pixelAt (off, lampPixel), juce::Colour (0xff0d0d0d));
 
     button.triggerClick();
-    pumpMessages();
+    zoli_test::dispatchPendingMessages();
 
     EXPECT_TRUE (button.getToggleState());
     EXPECT_EQ (rawValue (processor, ParameterTable::enable.id), 1.0f);
@@ -55,7 +55,7 @@ TEST_F (EditorFixture, SwitchedOffShowsADarkLampAndAClickLightsIt)
     EXPECT_GT (pixelAt (on, glowPixel).getBrightness(), pixelAt (off, glowPixel).getBrightness());
 
     button.triggerClick();
-    pumpMessages();
+    zoli_test::dispatchPendingMessages();
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (rawValue (processor, ParameterTable::enable.id), 0.0f);
 }
@@ -108,7 +108,7 @@ TEST_F (EditorFixture, AHostChangeFromAnotherThreadReachesTheButton)
 
     std::thread host ([this] { setParameter (processor, ParameterTable::enable.id, 0.0f); });
     host.join();
-    pumpMessages();
+    zoli_test::dispatchPendingMessages();
 
     EXPECT_FALSE (editor->getEnableButton().getToggleState());
 }
@@ -203,7 +203,7 @@ TEST_F (EditorFixture, ControlsKeepShowingTheValueWhenAHostSendsNaN)
     setParameter (processor, ParameterTable::master.id, 0.25f);
     setParameter (processor, ParameterTable::noiseLevel.id, 1.5f);
     setParameter (processor, ParameterTable::enable.id, 1.0f);
-    pumpMessages();
+    zoli_test::dispatchPendingMessages();
 
     for (const auto& definition : ParameterTable::all)
         processor.parameters.getParameter (definition.id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());

@@ -106,26 +106,26 @@ TEST_F (OnScreenEditorDialog, ReturnAndEscapeInTheTextFieldAnswerOkAndCancel)
     dialog->onResult = [&results] (int index) { results.push_back (index); };
 
     auto* field = dialog->getTextEditor();
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([field] { return field->hasKeyboardFocus (false); }))
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }))
         << "the text field never took the focus";
     EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, 8));
 
     ASSERT_TRUE (keyboard.type ("soft"));
     ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::returnKey));
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([&results] { return results.size() == 1; }));
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([&results] { return results.size() == 1; }));
     EXPECT_EQ (dialog->getText(), "soft");
     EXPECT_FALSE (dialog->isVisible());
 
     dialog->setTitleAndMessage ("Rename", "New name:");
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
     ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::escapeKey));
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([&results] { return results.size() == 2; }));
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([&results] { return results.size() == 2; }));
 
     EXPECT_EQ (results, (std::vector<int> { 0, 1 }));
 
     // The owner deletes it; the editor carries on.
     dialog.reset();
-    pumpMessages();
+    zoli_test::dispatchPendingMessages();
     EXPECT_TRUE (editor->isShowing());
 }
 

@@ -21,7 +21,7 @@ namespace
     {
         ZoliAudioProcessor first, second;
 
-        void TearDown() override   { pumpMessages(); }
+        void TearDown() override   { zoli_test::dispatchPendingMessages(); }
     };
 
     juce::TooltipWindow* tooltipOf (ZoliAudioProcessorEditor& editor)
@@ -103,9 +103,9 @@ TEST_F (EditorLifetime, ClosingTheEditorWhileTheHostProcessesIsSafe)
         auto editor = std::make_unique<ZoliAudioProcessorEditor> (first);
         editor->getMasterKnob().setValue (round % 2 == 0 ? 0.25 : 0.75, juce::sendNotificationSync);
         editor->getEnableButton().triggerClick();
-        pumpMessages();
+        zoli_test::dispatchPendingMessages();
         editor.reset();
-        pumpMessages();
+        zoli_test::dispatchPendingMessages();
     }
 
     // Let the audio thread run at least a few blocks with no editor at all.

@@ -4,23 +4,10 @@
 
 #include "PluginEditor.h"
 #include "JLabel.h"
-
-namespace juce
-{
-    // JUCE's own message pump step; its plug-in wrappers declare it the same way.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "MessagePump.h"
 
 namespace editor_test
 {
-    /** Delivers every message already posted (async updates, clicks). */
-    inline void pumpMessages()
-    {
-        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
-
     inline juce::Label* findTextBox (juce::Slider& slider)
     {
         for (auto* child : slider.getChildren())
@@ -69,7 +56,7 @@ namespace editor_test
         void TearDown() override
         {
             editor.reset();
-            pumpMessages();
+            zoli_test::dispatchPendingMessages();
         }
     };
 }

@@ -2,11 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce
-{
-    // JUCE's own message-loop step; its plug-in wrappers declare it the same way.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "MessagePump.h"
 
 namespace zoli_test
 {
@@ -98,31 +94,6 @@ private:
     void* display = nullptr;
 };
 
-/** Runs JUCE's message loop until the condition holds, or gives up after the
-    time-out. Real windows and keys answer through the X server, whose
-    replies arrive on their own time; the time-out only stops a failing test
-    from hanging.
-*/
-template <typename Condition>
-bool runMessagesUntil (Condition&& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        juce::Thread::sleep (2);
-    }
-
-    return true;
-}
-
 /** Puts a component on the screen as a window of its own and waits until the
     window has the keyboard focus. */
 inline bool showFocusedWindow (juce::Component& window)
@@ -131,7 +102,7 @@ inline bool showFocusedWindow (juce::Component& window)
     window.setVisible (true);
     window.toFront (true);
 
-    return runMessagesUntil ([&window] {
+    return pumpMessagesUntil ([&window] {
         auto* peer = window.getPeer();
 
         if (peer == nullptr)

@@ -1,15 +1,10 @@
 #include "EditorWindowCheck.h"
+#include "MessagePump.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-// JUCE's own message pump step; its plug-in wrappers declare it the same way.
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace editor_window
 {
@@ -137,11 +132,7 @@ void installXErrorHandler()
 
 void runMessageLoop (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (5);
+    zoli_test::pumpMessagesFor (milliseconds);
 }
 
 void Result::check (bool condition, const juce::String& what)

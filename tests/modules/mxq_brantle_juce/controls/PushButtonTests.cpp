@@ -2,11 +2,7 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
-namespace juce
-{
-    // JUCE's own message pump step; its plug-in wrappers declare it the same way.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "MessagePump.h"
 
 namespace
 {
@@ -389,11 +385,7 @@ TEST (PushButton, BlinksOnlyWhileAnimateIsSet)
     ASSERT_TRUE (button.isBlinking());
 
     // Each tick flips the lamp.
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-    while (button.getFrameCounter() < 2 && juce::Time::getMillisecondCounter() < deadline)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (5);
+    zoli_test::pumpMessagesUntil ([&] { return button.getFrameCounter() >= 2; }, 5000);
 
     ASSERT_GE (button.getFrameCounter(), 2);
     EXPECT_EQ (button.isLit(), button.getFrameCounter() % 2 == 0);

@@ -1,10 +1,5 @@
 #include "RealPointer.h"
-
-namespace juce
-{
-    // JUCE's own message-loop step (the plug-in wrappers declare it the same way).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "MessagePump.h"
 
 namespace mxq::test
 {
@@ -83,32 +78,12 @@ void RealPointer::drag (juce::Point<int> from, juce::Point<int> to, int steps)
 
 void RealPointer::settle (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    do
-    {
-        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-
-        juce::Thread::sleep (5);
-    }
-    while (juce::Time::getMillisecondCounter() < end);
+    zoli_test::pumpMessagesFor (milliseconds);
 }
 
 bool RealPointer::settleUntil (std::function<bool()> condition, int timeoutMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-
-        settle (20);
-    }
-
-    return true;
+    return zoli_test::pumpMessagesUntil (condition, timeoutMilliseconds);
 }
 
 void RealPointer::flush()

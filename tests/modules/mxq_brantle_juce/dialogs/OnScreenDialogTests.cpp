@@ -69,7 +69,7 @@ TEST_P (OnScreenDialogKeys, ARealKeyPressesItsButton)
 
     if (auto* field = dialog->getTextEditor())
     {
-        ASSERT_TRUE (zoli_test::runMessagesUntil ([field] { return field->hasKeyboardFocus (false); }))
+        ASSERT_TRUE (zoli_test::pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }))
             << "the text field never took the focus";
     }
 
@@ -77,7 +77,7 @@ TEST_P (OnScreenDialogKeys, ARealKeyPressesItsButton)
     for (int round = 1; round <= 2; ++round)
     {
         ASSERT_TRUE (keyboard.tap (c.key));
-        EXPECT_TRUE (zoli_test::runMessagesUntil ([&results, round] { return (int) results.size() >= round; }))
+        EXPECT_TRUE (zoli_test::pumpMessagesUntil ([&results, round] { return (int) results.size() >= round; }))
             << "round " << round;
         EXPECT_FALSE (dialog->isVisible());
 
@@ -100,7 +100,7 @@ TEST_F (OnScreenDialog, YesHasNoKeyNotEvenReturn)
     // Keys arrive in order: once Escape has answered, Return has been handled.
     ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::returnKey));
     ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::escapeKey));
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([&results] { return ! results.empty(); }));
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([&results] { return ! results.empty(); }));
 
     EXPECT_EQ (results, std::vector<int> { 1 });
 }
@@ -111,20 +111,20 @@ TEST_F (OnScreenDialog, TheTextFieldTakesTheFocusWithItsTextSelectedSoTypingRepl
     std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::textEntry));
     auto* field = dialog->getTextEditor();
 
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
     EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, 8));
 
     // A slash is not allowed in a name.
     ASSERT_TRUE (keyboard.type ("new"));
     ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::slashKey));
     ASSERT_TRUE (keyboard.type ("pad"));
-    EXPECT_TRUE (zoli_test::runMessagesUntil ([field] { return field->getText() == "newpad"; }))
+    EXPECT_TRUE (zoli_test::pumpMessagesUntil ([field] { return field->getText() == "newpad"; }))
         << field->getText();
 
     int result = -1;
     dialog->onResult = [&result] (int index) { result = index; };
     ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::returnKey));
-    EXPECT_TRUE (zoli_test::runMessagesUntil ([&result] { return result >= 0; }));
+    EXPECT_TRUE (zoli_test::pumpMessagesUntil ([&result] { return result >= 0; }));
     EXPECT_EQ (result, 0);
     EXPECT_EQ (dialog->getText(), "newpad");
 }
@@ -133,7 +133,7 @@ TEST_F (OnScreenDialog, PastedTextIsFilteredAndCut)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::textEntry));
     auto* field = dialog->getTextEditor();
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
 
     juce::SystemClipboard::copyTextToClipboard ("../" + juce::String::repeatedString ("ab/", 40));
     field->paste();
@@ -147,13 +147,13 @@ TEST_F (OnScreenDialog, DeletingTheDialogInOnResultAfterARealKey)
 {
     std::unique_ptr<mxq::GenericDialog> dialog (open (Kind::textEntry));
     auto* field = dialog->getTextEditor();
-    ASSERT_TRUE (zoli_test::runMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (zoli_test::pumpMessagesUntil ([field] { return field->hasKeyboardFocus (false); }));
 
     int result = -1;
     dialog->onResult = [&dialog, &result] (int index) { result = index; dialog.reset(); };
 
     ASSERT_TRUE (keyboard.tap (zoli_test::RealKeyboard::escapeKey));
-    EXPECT_TRUE (zoli_test::runMessagesUntil ([&dialog] { return dialog == nullptr; }));
+    EXPECT_TRUE (zoli_test::pumpMessagesUntil ([&dialog] { return dialog == nullptr; }));
     EXPECT_EQ (result, 1);
 
     // The editor goes on taking keys.

@@ -1,11 +1,5 @@
 #include "WidgetTestSupport.h"
 
-namespace juce
-{
-    // JUCE's own message-loop step (the plug-in wrappers declare it the same way).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace mxq::test
 {
 
@@ -37,26 +31,6 @@ bool haveDisplay()
     }();
 
     return display;
-}
-
-void dispatchPendingMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &component, &component, now, position, now, 0, false);
 }
 
 std::vector<juce::uint32> gradientStops (const juce::ColourGradient& gradient)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "RecordingContext.h"
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
@@ -18,13 +19,8 @@ bool haveDisplay();
     if (! mxq::test::haveDisplay())                                                   \
         GTEST_SKIP() << "needs a display; CTest runs this in a virtual one"
 
-/** Runs the message loop until nothing is pending: async clicks, modal
-    callbacks and the like. */
-void dispatchPendingMessages();
-
-/** A mouse event at the given local position of a component, from the main
-    mouse source. */
-juce::MouseEvent mouseEventFor (juce::Component&, juce::Point<float> position = {});
+using zoli_test::dispatchPendingMessages;
+using zoli_test::mouseEventFor;
 
 /** Fill colours of a gradient at its stops, as 0xAARRGGBB values. */
 std::vector<juce::uint32> gradientStops (const juce::ColourGradient&);

@@ -5,10 +5,7 @@
 #include <atomic>
 #include <thread>
 
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "MessagePump.h"
 
 namespace
 {
@@ -210,11 +207,7 @@ namespace
 
         // The time-out is generous; the collector's own period is what the
         // test is about, not the speed of the machine.
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-        while (live > 0 && juce::Time::getMillisecondCounter() < deadline)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (5);
+        zoli_test::pumpMessagesUntil ([&] { return live <= 0; }, 20000);
 
         EXPECT_EQ (live, 0);
         EXPECT_EQ (numCollected(), 0);

@@ -80,7 +80,7 @@ TEST_F (OnScreenPresetManager, ARealDoubleClickOnARowLoadsItsPreset)
 {
     ASSERT_TRUE (clickRow (1, 1, 2));
 
-    EXPECT_TRUE (zoli_test::runMessagesUntil ([this] { return target->getCurrentFile() != nullptr; }))
+    EXPECT_TRUE (zoli_test::pumpMessagesUntil ([this] { return target->getCurrentFile() != nullptr; }))
         << "the double-click never loaded anything";
     ASSERT_NE (target->getCurrentFile(), nullptr);
     EXPECT_EQ (target->getCurrentFile()->getName(), "B.preset");
@@ -92,7 +92,7 @@ TEST_F (OnScreenPresetManager, ARealRightClickOnARowOpensItsMenu)
     ASSERT_EQ (countMenuWindows(), 0);
     ASSERT_TRUE (clickRow (0, 3, 1));
 
-    EXPECT_TRUE (zoli_test::runMessagesUntil ([] { return countMenuWindows() > 0; }))
+    EXPECT_TRUE (zoli_test::pumpMessagesUntil ([] { return countMenuWindows() > 0; }))
         << "no menu window appeared";
     EXPECT_TRUE (list().listBox.isRowSelected (0));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());

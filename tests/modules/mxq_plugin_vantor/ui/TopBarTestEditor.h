@@ -7,8 +7,11 @@ namespace mxq::test
 
 /** An editor as a plug-in would build it: the header bar along the top of a
     plain panel, drawn with the framework's look-and-feel. The bar's menus
-    have no look-and-feel of their own and draw with the default one, so the
-    editor makes its look the default while it lives. */
+    draw with the framework's shared LookAndFeelMX whatever the default is;
+    the windows the bar opens (the preset manager, the name and yes/no
+    dialogs) sit on the desktop and take the default look-and-feel, so the
+    editor makes its own look the default while it lives, as a plug-in drawn
+    wholly with the framework's look would. */
 class TopBarTestEditor : public juce::AudioProcessorEditor
 {
 public:
