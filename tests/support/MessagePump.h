@@ -49,9 +49,11 @@ inline void pumpMessagesFor (int milliseconds)
 }
 
 /** A mouse event at a local position of a component, from the main mouse
-    source, with these buttons and keys held. */
-inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position = {},
-                                       juce::ModifierKeys mods = {}, int numberOfClicks = 1)
+    source, with these buttons and keys held; downAt is where the button went
+    down, and the event counts as a drag when it differs from the position. */
+inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position,
+                                       juce::ModifierKeys mods, int numberOfClicks,
+                                       juce::Point<float> downAt)
 {
     const auto now = juce::Time::getCurrentTime();
 
@@ -61,7 +63,21 @@ inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<f
                              juce::MouseInputSource::defaultRotation,
                              juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY,
-                             &component, &component, now, position, now, numberOfClicks, false);
+                             &component, &component, now, downAt, now, numberOfClicks, downAt != position);
+}
+
+/** A mouse event where the button went down. */
+inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position = {},
+                                       juce::ModifierKeys mods = {}, int numberOfClicks = 1)
+{
+    return mouseEventFor (component, position, mods, numberOfClicks, position);
+}
+
+/** A left-button event at a position, for a press that began at downAt. */
+inline juce::MouseEvent dragEventFor (juce::Component& component, juce::Point<float> downAt, juce::Point<float> position,
+                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    return mouseEventFor (component, position, mods, 1, downAt);
 }
 
 } // namespace zoli_test

@@ -198,12 +198,18 @@ void DataChannelView::drawSelection (juce::Graphics& g)
     if (selection == nullptr || ! selection->isActive())
         return;
 
-    const auto area = getSelectionArea (selection->getRange());
+    const auto edges = getSelectionEdges (selection->getRange());
 
-    if (area.getWidth() > 0.0f && getHeight() > 0)
+    // A selection reaching far off the view maps to huge or infinite x: only
+    // the part over the view is filled, cut a little outside it.
+    const auto width = (float) getWidth();
+    const auto left = juce::jlimit (-2.0f, width + 2.0f, edges.getStart());
+    const auto right = juce::jlimit (-2.0f, width + 2.0f, edges.getEnd());
+
+    if (right - left > 0.0f && getHeight() > 0)
     {
         g.setColour (juce::Colours::white.withAlpha (0.2f));
-        g.fillRect (area.getSmallestIntegerContainer());
+        g.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, (float) getHeight()).getSmallestIntegerContainer());
     }
 }
 
@@ -220,6 +226,12 @@ float DataChannelView::valueToY (float value, float height) const
 
 juce::Rectangle<float> DataChannelView::getSelectionArea (juce::Range<double> times) const
 {
+    const auto edges = getSelectionEdges (times);
+    return { edges.getStart(), 0.0f, edges.getEnd() - edges.getStart(), (float) getHeight() };
+}
+
+juce::Range<float> DataChannelView::getSelectionEdges (juce::Range<double> times) const
+{
     const auto width = getWidth();
     const auto span = controller.getVisibleLength();
 
@@ -227,16 +239,8 @@ juce::Rectangle<float> DataChannelView::getSelectionArea (juce::Range<double> ti
         return {};
 
     const auto s = span / width;
-    const auto x1 = (times.getStart() - controller.getVisibleStart()) / s;
-    const auto x2 = (times.getEnd() - controller.getVisibleStart()) / s;
-
-    if (! std::isfinite (x1) || ! std::isfinite (x2))
-        return {};
-
-    // Only the part over the view is drawn, so far ends are cut a little outside it.
-    const auto left = juce::jlimit (-2.0, width + 2.0, x1);
-    const auto right = juce::jlimit (-2.0, width + 2.0, x2);
-    return { (float) left, 0.0f, (float) (right - left), (float) getHeight() };
+    return { (float) ((times.getStart() - controller.getVisibleStart()) / s),
+             (float) ((times.getEnd() - controller.getVisibleStart()) / s) };
 }
 
 double DataChannelView::getColumnValue (int column) const

@@ -54,7 +54,8 @@ public:
         Not finite when the channel's maximum equals its minimum. */
     float valueToY (float value, float height) const;
 
-    /** The band the selection (lo, hi) covers, full height; empty while the
+    /** The band the selection (lo, hi) covers, full height, wherever it
+        lies (times far off the view give huge or infinite x); empty while the
         view has no width or the visible span no length. */
     juce::Rectangle<float> getSelectionArea (juce::Range<double> times) const;
 
@@ -82,6 +83,9 @@ public:
     static constexpr juce::uint32 barColour = 0xffff69b4;
 
 private:
+    /** The x of the selection's two ends, unlimited. */
+    juce::Range<float> getSelectionEdges (juce::Range<double> times) const;
+
     std::vector<double> columnValues;
     int cachedCount = 0;
     double cachedStart = 0.0, cachedStep = 0.0;   // stored truncated to whole numbers

@@ -167,8 +167,8 @@ TEST_F (RulerFlags, SitsCentredOnItsMarkerAcrossTheRulersHeight)
 
 TEST_F (RulerFlags, DraggedTwentyPixelsRightMovesTheMarkerToTheNewCentre)
 {
-    flag().mouseDown (mxq::test::mouseAt (flag(), { 5, 5 }, { 5, 5 }));
-    flag().mouseDrag (mxq::test::mouseAt (flag(), { 5, 5 }, { 25, 9 }));
+    flag().mouseDown (zoli_test::dragEventFor (flag(), { 5, 5 }, { 5, 5 }));
+    flag().mouseDrag (zoli_test::dragEventFor (flag(), { 5, 5 }, { 25, 9 }));
 
     EXPECT_DOUBLE_EQ (marker->time, 52.0);
     EXPECT_EQ (flag().getX(), 495); // moves at the next layout
@@ -179,7 +179,7 @@ TEST_F (RulerFlags, DraggedTwentyPixelsRightMovesTheMarkerToTheNewCentre)
 
 TEST_F (RulerFlags, PressedAndReleasedWithoutMovingLeavesTheMarkerAlone)
 {
-    const auto at = mxq::test::mouseAt (flag(), { 5, 5 }, { 5, 5 });
+    const auto at = zoli_test::dragEventFor (flag(), { 5, 5 }, { 5, 5 });
     flag().mouseDown (at);
     flag().mouseUp (at);
     EXPECT_EQ (marker->time, 50.0);
@@ -225,8 +225,8 @@ TEST (RulerFlag, PaintsBandTriangleAndNothingOnceItsMarkerIsGone)
     image = flag.createComponentSnapshot (flag.getLocalBounds());
     EXPECT_EQ (image.getPixelAt (5, 2).getAlpha(), 0);
 
-    flag.mouseDown (mxq::test::mouseAt (flag, { 5, 5 }, { 5, 5 }));
-    flag.mouseDrag (mxq::test::mouseAt (flag, { 5, 5 }, { 25, 5 })); // nothing to move, nothing to crash
+    flag.mouseDown (zoli_test::dragEventFor (flag, { 5, 5 }, { 5, 5 }));
+    flag.mouseDrag (zoli_test::dragEventFor (flag, { 5, 5 }, { 25, 5 })); // nothing to move, nothing to crash
 }
 
 } // namespace

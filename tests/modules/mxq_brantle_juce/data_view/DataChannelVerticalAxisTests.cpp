@@ -122,14 +122,14 @@ TEST (AxisPaint, DrawsTicksAtTheRightEdgeAndTellsTheViewOfTheMouse)
     EXPECT_TRUE (mxq::test::closeColours (image.getPixelAt (20, 20 + 51), mxq::Palette::background.contrasting (0.2f), 2));
     EXPECT_EQ (image.getPixelAt (20, 20 + 40).getAlpha(), 0);
 
-    axis.mouseEnter (mxq::test::mouseAt (axis, {}, {}));
+    axis.mouseEnter (zoli_test::dragEventFor (axis, {}, {}));
     EXPECT_EQ (view.getHoveredAxis(), &axis);
-    axis.mouseExit (mxq::test::mouseAt (axis, {}, {}));
+    axis.mouseExit (zoli_test::dragEventFor (axis, {}, {}));
     EXPECT_EQ (view.getHoveredAxis(), nullptr);
 
     {
         DataChannelVerticalAxis shortLived (view, 20);
-        shortLived.mouseEnter (mxq::test::mouseAt (shortLived, {}, {}));
+        shortLived.mouseEnter (zoli_test::dragEventFor (shortLived, {}, {}));
     }
     EXPECT_EQ (view.getHoveredAxis(), nullptr);
 }

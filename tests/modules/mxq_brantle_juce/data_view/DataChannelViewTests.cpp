@@ -263,18 +263,18 @@ struct ChannelViewMouse : public ::testing::Test, public ViewFixture
     void drag (float fromX, float toX)
     {
         const juce::Point<float> from (fromX, 50), to (toX, 50);
-        view.mouseDown (mxq::test::mouseAt (view, from, from));
-        view.mouseDrag (mxq::test::mouseAt (view, from, from + juce::Point<float> (toX > fromX ? 5.0f : -5.0f, 0)));
-        view.mouseDrag (mxq::test::mouseAt (view, from, to));
-        view.mouseUp (mxq::test::mouseAt (view, from, to));
+        view.mouseDown (zoli_test::dragEventFor (view, from, from));
+        view.mouseDrag (zoli_test::dragEventFor (view, from, from + juce::Point<float> (toX > fromX ? 5.0f : -5.0f, 0)));
+        view.mouseDrag (zoli_test::dragEventFor (view, from, to));
+        view.mouseUp (zoli_test::dragEventFor (view, from, to));
     }
 
     void click (float x)
     {
         const juce::Point<float> at (x, 50);
-        view.mouseDown (mxq::test::mouseAt (view, at, at));
-        view.mouseDrag (mxq::test::mouseAt (view, at, at)); // JUCE says: not dragged
-        view.mouseUp (mxq::test::mouseAt (view, at, at));
+        view.mouseDown (zoli_test::dragEventFor (view, at, at));
+        view.mouseDrag (zoli_test::dragEventFor (view, at, at)); // JUCE says: not dragged
+        view.mouseUp (zoli_test::dragEventFor (view, at, at));
     }
 };
 
@@ -352,10 +352,41 @@ TEST_F (ChannelViewMouse, CursorsShowOnlyWhileASelectionExistsAndOnTheView)
 TEST_F (ChannelViewMouse, SelectionAreaMapsTimesToPixels)
 {
     EXPECT_EQ (view.getSelectionArea ({ 40, 100 }), juce::Rectangle<float> (40, 0, 60, 100));
-    EXPECT_EQ (view.getSelectionArea ({ -1.0e300, 1.0e300 }), juce::Rectangle<float> (-2, 0, 204, 100));
+    EXPECT_EQ (view.getSelectionArea ({ -100, 300 }), juce::Rectangle<float> (-100, 0, 400, 100));
+
+    const auto farOff = view.getSelectionArea ({ -1.0e300, 1.0e300 });
+    EXPECT_EQ (farOff.getX(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (farOff.getWidth(), std::numeric_limits<float>::infinity());
 
     view.setSize (0, 100);
     EXPECT_TRUE (view.getSelectionArea ({ 40, 100 }).isEmpty());
+}
+
+TEST_F (ChannelViewMouse, ASelectionReachingFarOffTheViewShadesExactlyTheView)
+{
+    // Ends far off the view give infinite x; the band drawn is the view's
+    // own width, and whatever lies off one side alone draws nothing.
+    struct Case { double start, end; int shadedFrom, shadedTo; };
+
+    const auto unshaded = snapshot();
+
+    for (const auto& c : { Case { -1.0e300, 1.0e300, 0, 200 },
+                           Case { -1.0e300, 50, 0, 50 },
+                           Case { 150, 1.0e300, 150, 200 },
+                           Case { 1.0e300, 2.0e300, 0, 0 },
+                           Case { -50, -10, 0, 0 } })
+    {
+        SCOPED_TRACE (juce::String (c.start) + " to " + juce::String (c.end));
+        selection.clear();
+        selection.setStart (c.start);
+        selection.setEnd (c.end);
+
+        const auto image = snapshot();
+
+        for (int x = 0; x < 200; ++x)
+            EXPECT_EQ (mxq::test::argbAt (image, x, 50) != mxq::test::argbAt (unshaded, x, 50),
+                       x >= c.shadedFrom && x < c.shadedTo) << "column " << x;
+    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@ struct OverviewFixture
     void clickAt (float x)
     {
         const juce::Point<float> at (x, 10);
-        overview.mouseDown (mxq::test::mouseAt (overview, at, at));
+        overview.mouseDown (zoli_test::dragEventFor (overview, at, at));
     }
 
     juce::Image snapshot() { return overview.createComponentSnapshot (overview.getLocalBounds(), true, 1.0f); }
@@ -45,7 +45,7 @@ TEST (DataViewOverview, OutlinesTheVisibleSpanAndCentresItOnAClick)
     EXPECT_EQ (f.controller.getVisibleStart(), 45.0);
     EXPECT_EQ (f.controller.getVisibleEnd(), 55.0);
 
-    f.overview.mouseDrag (mxq::test::mouseAt (f.overview, { 100, 10 }, { 160, 10 }));
+    f.overview.mouseDrag (zoli_test::dragEventFor (f.overview, { 100, 10 }, { 160, 10 }));
     EXPECT_EQ (f.controller.getVisibleStart(), 75.0);
 }
 

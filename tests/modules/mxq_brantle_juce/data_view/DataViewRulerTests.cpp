@@ -280,8 +280,8 @@ struct RulerDrag : public ::testing::Test
     void drag (juce::Point<float> from, juce::Point<float> to,
                juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
-        ruler.mouseDown (mxq::test::mouseAt (ruler, from, from, mods));
-        ruler.mouseDrag (mxq::test::mouseAt (ruler, from, to, mods));
+        ruler.mouseDown (zoli_test::dragEventFor (ruler, from, from, mods));
+        ruler.mouseDrag (zoli_test::dragEventFor (ruler, from, to, mods));
     }
 
     DataViewController controller;

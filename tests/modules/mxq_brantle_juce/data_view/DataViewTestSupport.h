@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "MessagePump.h"
+
 #include <string>
 #include <vector>
 
@@ -43,20 +45,6 @@ struct MarkerRecorder : public DVMarkerController::Listener
     std::vector<std::string>& log;
     std::string tag;
 };
-
-/** A mouse event on a component, pressed at downAt and now at position. */
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> downAt, juce::Point<float> position,
-                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &component, &component, now, downAt, now, 1, downAt != position);
-}
 
 /** A pixel's colour as 0xAARRGGBB. */
 inline juce::uint32 argbAt (const juce::Image& image, int x, int y)
