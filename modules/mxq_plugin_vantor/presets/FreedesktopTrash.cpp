@@ -139,11 +139,6 @@ namespace FreedesktopTrashHelpers
         return true;
     }
 
-    static size_t utf8Size (const juce::String& text)
-    {
-        return text.getNumBytesAsUTF8();
-    }
-
     // The longest start of the text that fits in maxBytes of UTF-8, cut
     // between letters.
     static juce::String cutToFit (const juce::String& text, size_t maxBytes)
@@ -174,15 +169,15 @@ namespace FreedesktopTrashHelpers
     {
         const auto whole = stem + number + extension;
 
-        if (utf8Size (whole) <= maxBytes)
+        if (whole.getNumBytesAsUTF8() <= maxBytes)
             return whole;
 
         const auto tail = number + extension;
 
-        if (utf8Size (tail) < maxBytes)
-            return cutToFit (stem, maxBytes - utf8Size (tail)) + tail;
+        if (tail.getNumBytesAsUTF8() < maxBytes)
+            return cutToFit (stem, maxBytes - tail.getNumBytesAsUTF8()) + tail;
 
-        return cutToFit (stem, maxBytes - utf8Size (number)) + number;
+        return cutToFit (stem, maxBytes - number.getNumBytesAsUTF8()) + number;
     }
 
     // Claims a free name in the trash by creating its record exclusively;
@@ -194,7 +189,8 @@ namespace FreedesktopTrashHelpers
         const auto extension = dot > 0 ? name.substring (dot) : juce::String();
 
         static constexpr const char* recordSuffix = ".trashinfo";
-        const auto maxBytes = LibraryDiskOperations::getLongestName (trash.getChildFile ("info")) - std::strlen (recordSuffix);
+        const auto longest = LibraryDiskOperations::getLongestName (trash.getChildFile ("info"));
+        const auto maxBytes = longest > std::strlen (recordSuffix) ? longest - std::strlen (recordSuffix) : longest;
 
         for (int n = 1; n < 10000; ++n)
         {
