@@ -210,6 +210,7 @@ PresetMetadata ConfigurationTarget::getCurrentMetadata()
 void ConfigurationTarget::setCurrentFile (LibraryFile::Ptr file)
 {
     currentFile = std::move (file);
+    failedStep = nullptr;
 }
 
 void ConfigurationTarget::addListener (Listener* listener)

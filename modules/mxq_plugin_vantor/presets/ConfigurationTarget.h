@@ -132,10 +132,13 @@ public:
     bool hasAlternate (const juce::String& typeName) const;
 
     //==============================================================================
-    /** Loads the preset after the current one, wrapping round to the first. */
+    /** Loads the preset after the current one, wrapping round to the first.
+        After a step whose preset could not be loaded, the current preset
+        stays and the next step starts from the one that failed. */
     void loadNextPreset();
 
-    /** Loads the preset before the current one; nothing before the first. */
+    /** Loads the preset before the current one; nothing before the first.
+        Steps past a preset that could not be loaded as loadNextPreset does. */
     void loadPreviousPreset();
 
     /** The first preset after the item in library order (inside it, for a
@@ -160,6 +163,8 @@ public:
 
 private:
     LibraryFile::Ptr findLastPresetOfLibrary();
+    LibraryFile::Ptr getStepOrigin() const;
+    void loadStep (LibraryFile::Ptr preset);
 
     LibrarySuperRoot::Ptr libraryRoot;
     juce::AudioProcessorValueTreeState& pluginState;
@@ -169,6 +174,9 @@ private:
     juce::String typeTag;
     juce::String instanceTag;
     LibraryFile::Ptr currentFile;
+    /** The preset the last step tried and could not load, until the current
+        preset changes. */
+    LibraryFile::Ptr failedStep;
     juce::String fileExtension;
     juce::Array<ConfigurationTarget*>* targetList;
     juce::ValueTree storedState;

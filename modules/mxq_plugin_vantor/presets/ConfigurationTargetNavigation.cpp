@@ -16,15 +16,6 @@ namespace ConfigurationTargetNavigationHelpers
 
         return entries;
     }
-
-    static int indexOf (const juce::Array<LibraryFile::Ptr>& entries, const LibraryFile::Ptr& item)
-    {
-        for (int i = 0; i < entries.size(); ++i)
-            if (entries.getReference (i)->isSameAs (item))
-                return i;
-
-        return -1;
-    }
 }
 
 void ConfigurationTarget::FolderCache::refresh (LibraryFile::Ptr folderToList, const juce::String& extension)
@@ -43,15 +34,17 @@ LibraryFile::Ptr ConfigurationTarget::FolderCache::getSibling (LibraryFile::Ptr 
     if (parent == nullptr)
         return nullptr;
 
-    if (folder == nullptr || ! parent->isSameAs (folder))
+    // By path, not by what the path leads to: a linked folder and its target
+    // list the same files under different parents.
+    if (folder == nullptr || ! parent->isSamePathAs (folder))
         refresh (parent, extension);
 
-    auto index = ConfigurationTargetNavigationHelpers::indexOf (entries, item);
+    auto index = item->findIn (entries);
 
     if (index < 0)
     {
         refresh (parent, extension);
-        index = ConfigurationTargetNavigationHelpers::indexOf (entries, item);
+        index = item->findIn (entries);
 
         if (index < 0)
             return nullptr;
@@ -135,12 +128,25 @@ LibraryFile::Ptr ConfigurationTarget::findLastPresetOfLibrary()
     return findLastPreset (libraryRoot.get());
 }
 
+LibraryFile::Ptr ConfigurationTarget::getStepOrigin() const
+{
+    return failedStep != nullptr ? failedStep : currentFile;
+}
+
+void ConfigurationTarget::loadStep (LibraryFile::Ptr preset)
+{
+    // A preset that cannot be loaded is stepped past next time, or a broken
+    // file would stop every step in its direction at itself.
+    if (loadPreset (preset).failed())
+        failedStep = preset;
+}
+
 void ConfigurationTarget::loadNextPreset()
 {
     LibraryFile::Ptr next;
 
-    if (currentFile != nullptr)
-        next = findNextPreset (currentFile);
+    if (const auto origin = getStepOrigin())
+        next = findNextPreset (origin);
 
     if (next == nullptr)
     {
@@ -153,20 +159,20 @@ void ConfigurationTarget::loadNextPreset()
     }
 
     if (next != nullptr)
-        loadPreset (next);
+        loadStep (next);
 }
 
 void ConfigurationTarget::loadPreviousPreset()
 {
-    if (currentFile == nullptr)
+    auto item = getStepOrigin();
+
+    if (item == nullptr)
     {
         if (const auto last = findLastPresetOfLibrary())
-            loadPreset (last);
+            loadStep (last);
 
         return;
     }
-
-    auto item = currentFile;
 
     for (;;)
     {
@@ -182,7 +188,7 @@ void ConfigurationTarget::loadPreviousPreset()
                 if (item == nullptr)
                 {
                     if (const auto last = findLastPresetOfLibrary())
-                        loadPreset (last);
+                        loadStep (last);
 
                     return;
                 }
@@ -198,7 +204,7 @@ void ConfigurationTarget::loadPreviousPreset()
 
         if (! item->isFolder())
         {
-            loadPreset (item);
+            loadStep (item);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #if ! JUCE_WINDOWS
  #include <cerrno>
  #include <cstdio>
+ #include <cstring>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -138,6 +139,47 @@ namespace FreedesktopTrashHelpers
         return true;
     }
 
+    // The longest start of the text that fits in maxBytes of UTF-8, cut
+    // between letters.
+    static juce::String cutToFit (const juce::String& text, size_t maxBytes)
+    {
+        auto end = text.getCharPointer();
+
+        for (size_t used = 0; ! end.isEmpty();)
+        {
+            auto next = end;
+            const auto letter = next.getAndAdvance();
+
+            if (used + juce::CharPointer_UTF8::getBytesRequiredFor (letter) > maxBytes)
+                break;
+
+            used += juce::CharPointer_UTF8::getBytesRequiredFor (letter);
+            end = next;
+        }
+
+        return juce::String (text.getCharPointer(), end);
+    }
+
+    // The name an entry takes in the trash: its own, or with ".n" before its
+    // extension, the stem shortened when the record's name, which adds
+    // ".trashinfo", would be longer than the folder allows. Where the record
+    // says the entry came from is not shortened.
+    static juce::String makeTrashName (const juce::String& stem, const juce::String& number,
+                                       const juce::String& extension, size_t maxBytes)
+    {
+        const auto whole = stem + number + extension;
+
+        if (whole.getNumBytesAsUTF8() <= maxBytes)
+            return whole;
+
+        const auto tail = number + extension;
+
+        if (tail.getNumBytesAsUTF8() < maxBytes)
+            return cutToFit (stem, maxBytes - tail.getNumBytesAsUTF8()) + tail;
+
+        return cutToFit (stem, maxBytes - number.getNumBytesAsUTF8()) + number;
+    }
+
     // Claims a free name in the trash by creating its record exclusively;
     // "a.preset" becomes "a.2.preset", "a.3.preset" and so on when taken.
     static juce::String claimName (const juce::File& trash, const juce::String& name, const juce::String& info)
@@ -146,10 +188,14 @@ namespace FreedesktopTrashHelpers
         const auto stem = dot > 0 ? name.substring (0, dot) : name;
         const auto extension = dot > 0 ? name.substring (dot) : juce::String();
 
+        static constexpr const char* recordSuffix = ".trashinfo";
+        const auto longest = LibraryDiskOperations::getLongestName (trash.getChildFile ("info"));
+        const auto maxBytes = longest > std::strlen (recordSuffix) ? longest - std::strlen (recordSuffix) : longest;
+
         for (int n = 1; n < 10000; ++n)
         {
-            const auto candidate = n == 1 ? name : stem + "." + juce::String (n) + extension;
-            const auto infoFile = childOf (trash.getChildFile ("info"), candidate + ".trashinfo");
+            const auto candidate = makeTrashName (stem, n == 1 ? juce::String() : "." + juce::String (n), extension, maxBytes);
+            const auto infoFile = childOf (trash.getChildFile ("info"), candidate + recordSuffix);
 
             if (existsAsEntry (childOf (trash.getChildFile ("files"), candidate)))
                 continue;

@@ -1,12 +1,21 @@
+#include <cstring>
+
 namespace mxq
 {
 
 namespace LibraryDiskFileHelpers
 {
-    static void sortNaturally (juce::Array<juce::File>& files)
+    // Windows names files without regard to letter case; elsewhere the case
+    // tells two files apart.
+    static bool pathsMatch (const juce::String& first, const juce::String& second)
     {
-        juce::File::NaturalFileComparator comparator (false);
-        files.sort (comparator, true);
+       #if JUCE_WINDOWS
+        return first.equalsIgnoreCase (second);
+       #else
+        // As bytes: a step in a folder of thousands of presets compares its
+        // path with each of theirs.
+        return std::strcmp (first.toRawUTF8(), second.toRawUTF8()) == 0;
+       #endif
     }
 
     // The real paths of a folder and of every disk folder above it in its
@@ -95,9 +104,7 @@ void LibraryDiskFile::getSubFolders (juce::Array<LibraryFile::Ptr>& result) cons
     if (! isFolder())
         return;
 
-    auto folders = file.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false);
-    LibraryDiskFileHelpers::sortNaturally (folders);
-
+    const auto folders = LibraryDiskOperations::listChildren (file, juce::File::findDirectories);
     const auto chain = LibraryDiskFileHelpers::getRealPathsOfChain (*this);
 
     for (const auto& folder : folders)
@@ -113,8 +120,7 @@ void LibraryDiskFile::getFiles (juce::Array<LibraryFile::Ptr>& result, const juc
     // Matched as text rather than as a wildcard, so the extension is taken
     // literally and letter case counts, as it does for the file system.
     const auto suffix = "." + extension;
-    auto files = file.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false);
-    LibraryDiskFileHelpers::sortNaturally (files);
+    const auto files = LibraryDiskOperations::listChildren (file, juce::File::findFiles);
 
     for (const auto& child : files)
     {
@@ -158,6 +164,9 @@ juce::Result LibraryDiskFile::saveText (const juce::String& text)
 
     if (isFolder())
         return juce::Result::fail ("You cannot overwrite a folder with a file of the same name.");
+
+    if (LibraryDiskOperations::isNameTooLong (file))
+        return juce::Result::fail ("The name is too long.");
 
     if (LibraryDiskOperations::replaceWithText (file, text).failed())
         return juce::Result::fail ("Could not save.  Disk space?");
@@ -258,10 +267,40 @@ bool LibraryDiskFile::isSameAs (const LibraryFile::Ptr& other) const
     if (disk == nullptr)
         return false;
 
-    if (disk == this || file.getFullPathName() == disk->file.getFullPathName())
+    using LibraryDiskFileHelpers::pathsMatch;
+
+    if (disk == this || pathsMatch (file.getFullPathName(), disk->file.getFullPathName()))
         return true;
 
-    return LibraryDiskOperations::getRealPath (file) == LibraryDiskOperations::getRealPath (disk->file);
+    return pathsMatch (LibraryDiskOperations::getRealPath (file), LibraryDiskOperations::getRealPath (disk->file));
+}
+
+bool LibraryDiskFile::isSamePathAs (const LibraryFile::Ptr& other) const
+{
+    auto* disk = dynamic_cast<const LibraryDiskFile*> (other.get());
+    return disk != nullptr && LibraryDiskFileHelpers::pathsMatch (file.getFullPathName(), disk->file.getFullPathName());
+}
+
+int LibraryDiskFile::findIn (const juce::Array<LibraryFile::Ptr>& listing) const
+{
+    using LibraryDiskFileHelpers::pathsMatch;
+
+    for (int i = 0; i < listing.size(); ++i)
+        if (auto* disk = dynamic_cast<const LibraryDiskFile*> (listing.getReference (i).get()))
+            if (pathsMatch (file.getFullPathName(), disk->file.getFullPathName()))
+                return i;
+
+    // Reached by another route than the listing's: each real path is worked
+    // out once, as a folder of thousands of presets would otherwise cost
+    // thousands of link look-ups for every pair compared.
+    const auto realPath = LibraryDiskOperations::getRealPath (file);
+
+    for (int i = 0; i < listing.size(); ++i)
+        if (auto* disk = dynamic_cast<const LibraryDiskFile*> (listing.getReference (i).get()))
+            if (pathsMatch (realPath, LibraryDiskOperations::getRealPath (disk->file)))
+                return i;
+
+    return -1;
 }
 
 } // namespace mxq

@@ -8,7 +8,8 @@ namespace mxq
     Listings come in natural order without hidden entries, so a file that is
     being saved (written beside its target under a hidden name) never shows.
     Two entries are the same when their real paths are equal; names are
-    compared with their letter case.
+    compared with their letter case, except on Windows, whose file systems
+    ignore it.
 */
 class LibraryDiskFile : public LibraryFile
 {
@@ -53,6 +54,8 @@ public:
     juce::String getLocationDescription() const override;
     LibraryFile::Ptr withExtension (const juce::String& extension) const override;
     bool isSameAs (const LibraryFile::Ptr& other) const override;
+    bool isSamePathAs (const LibraryFile::Ptr& other) const override;
+    int findIn (const juce::Array<LibraryFile::Ptr>& listing) const override;
 
     const juce::File& getFile() const noexcept { return file; }
 

@@ -3,6 +3,7 @@
  #include <cstdio>
  #include <cstdlib>
  #include <cstring>
+ #include <dirent.h>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -154,6 +155,29 @@ juce::File LibraryDiskOperations::getChildByName (const juce::File& folder, cons
                            : folderPath + juce::File::getSeparatorString() + name);
 }
 
+size_t LibraryDiskOperations::getLongestName (const juce::File& folder)
+{
+    long longest = -1;
+
+   #if ! JUCE_WINDOWS
+    longest = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+   #else
+    juce::ignoreUnused (folder);
+   #endif
+
+    return longest > 0 ? (size_t) longest : 255;
+}
+
+bool LibraryDiskOperations::isNameTooLong (const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    juce::ignoreUnused (file);
+    return false;
+   #else
+    return file.getFileName().getNumBytesAsUTF8() > getLongestName (file.getParentDirectory());
+   #endif
+}
+
 juce::String LibraryDiskOperations::getNormalisedPath (const juce::File& file)
 {
     const auto separator = juce::File::getSeparatorString();
@@ -228,30 +252,56 @@ bool LibraryDiskOperations::areSameExistingFile (const juce::File& first, const 
     return getRealPath (first) == getRealPath (second);
 }
 
+juce::Array<juce::File> LibraryDiskOperations::listChildren (const juce::File& folder, int whatToLookFor)
+{
+    juce::Array<juce::File> children;
+
+   #if JUCE_WINDOWS
+    children = folder.findChildFiles (whatToLookFor | juce::File::ignoreHiddenFiles, false);
+   #else
+    // JUCE's listing turns names into strings without checking them.
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        const juce::ScopeGuard closer { [dir] { ::closedir (dir); } };
+
+        while (auto* entry = ::readdir (dir))
+        {
+            const char* name = entry->d_name;
+            const auto length = std::strlen (name);
+
+            // Hidden, ".", "..": the files being written beside their targets among them.
+            if (name[0] == '.' || ! isValidUtf8 (name, length))
+                continue;
+
+            const auto child = getChildByName (folder, juce::String::fromUTF8 (name, (int) length));
+            struct stat info {};
+            const bool isFolder = ::stat (child.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+
+            if ((whatToLookFor & (isFolder ? juce::File::findDirectories : juce::File::findFiles)) != 0)
+                children.add (child);
+        }
+    }
+   #endif
+
+    juce::File::NaturalFileComparator comparator (false);
+    children.sort (comparator, true);
+    return children;
+}
+
 juce::Result LibraryDiskOperations::readText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
 {
-    const auto unreadable = juce::Result::fail ("Could not read the file.");
-
-    if (file.isDirectory())
-        return unreadable;
-
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
-        return unreadable;
-
-    if (in.getTotalLength() > maxBytes)
-        return juce::Result::fail ("The file is too large to open.");
+    using Outcome = RegularFileReader::Outcome;
 
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
 
-    if (in.getStatus().failed())
-        return unreadable;
-
-    // The file may have grown since its length was asked for.
-    if ((juce::int64) bytes.getSize() > maxBytes)
-        return juce::Result::fail ("The file is too large to open.");
+    switch (RegularFileReader::read (file, (size_t) juce::jmax ((juce::int64) 0, maxBytes), bytes))
+    {
+        case Outcome::read:           break;
+        case Outcome::missing:        return juce::Result::fail ("File not found");
+        case Outcome::notRegularFile: return juce::Result::fail ("Not a regular file (a folder, a pipe or a device).");
+        case Outcome::tooLarge:       return juce::Result::fail ("The file is too large to open.");
+        case Outcome::unreadable:     return juce::Result::fail ("Could not read the file.");
+    }
 
     return decodeText (bytes.getData(), bytes.getSize(), text);
 }
@@ -284,8 +334,7 @@ juce::File LibraryDiskOperations::createHiddenSibling (const juce::File& target,
 
     for (;;)
     {
-        const auto name = "." + target.getFileName() + ".tmp"
-                            + juce::String::toHexString (random.nextInt64()).substring (0, 8);
+        const auto name = ".saving-" + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16);
         const auto candidate = target.getSiblingFile (name);
 
         if (! candidate.exists() && ! candidate.isSymbolicLink())

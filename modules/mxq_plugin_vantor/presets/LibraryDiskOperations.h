@@ -18,6 +18,13 @@ struct LibraryDiskOperations
         name that starts with "~" as a path of its own. */
     static juce::File getChildByName (const juce::File& folder, const juce::String& name);
 
+    /** How many bytes of UTF-8 a name in the folder may take (255 where the
+        folder cannot tell, as on Windows, where a name is counted otherwise). */
+    static size_t getLongestName (const juce::File& folder);
+
+    /** True when the file's name is longer than its folder allows. */
+    static bool isNameTooLong (const juce::File& file);
+
     /** The path with "." and ".." worked out as text, links left alone. */
     static juce::String getNormalisedPath (const juce::File& file);
 
@@ -31,9 +38,18 @@ struct LibraryDiskOperations
         path, or hard links to the same inode. */
     static bool areSameExistingFile (const juce::File& first, const juce::File& second);
 
-    /** Reads a whole file of at most maxBytes as UTF-8 text (a leading UTF-8
-        byte-order mark is dropped). Fails when the file cannot be read, is
-        larger than maxBytes, holds a zero byte or is not valid UTF-8. */
+    /** The children of a folder that are folders (findDirectories, links
+        followed) or anything else (findFiles), in natural order, without
+        hidden entries. A name that is not valid UTF-8 is left out: JUCE's
+        strings would change it, so that the entry could be neither read nor
+        written back under its own name. */
+    static juce::Array<juce::File> listChildren (const juce::File& folder, int whatToLookFor);
+
+    /** Reads a whole regular file of at most maxBytes as UTF-8 text (a
+        leading UTF-8 byte-order mark is dropped). Fails, without waiting,
+        when the path is a FIFO, a device or a folder, and when the file
+        cannot be read, is larger than maxBytes, holds a zero byte or is not
+        valid UTF-8. */
     static juce::Result readText (const juce::File& file, juce::int64 maxBytes, juce::String& text);
 
     /** Turns bytes into text as readText does: a leading UTF-8 byte-order mark
@@ -54,7 +70,9 @@ struct LibraryDiskOperations
         deleted only once the copy is in place. */
     static juce::Result moveReplacing (const juce::File& source, const juce::File& destination);
 
-    /** A hidden name beside the target that nothing uses yet. */
+    /** A hidden name beside the target that nothing uses yet. It is short
+        and does not grow with the target's name, so any name the folder can
+        hold can be written through it. */
     static juce::File createHiddenSibling (const juce::File& target, bool asFolder);
 };
 

@@ -29,4 +29,24 @@ LibraryFile::Ptr LibraryFile::getParent() const
     return parent;
 }
 
+bool LibraryFile::isSamePathAs (const Ptr& other) const
+{
+    return isSameAs (other);
+}
+
+int LibraryFile::findIn (const juce::Array<Ptr>& listing) const
+{
+    const Ptr self (const_cast<LibraryFile*> (this));
+
+    for (int i = 0; i < listing.size(); ++i)
+        if (listing.getReference (i) != nullptr && listing.getReference (i)->isSamePathAs (self))
+            return i;
+
+    for (int i = 0; i < listing.size(); ++i)
+        if (listing.getReference (i) != nullptr && listing.getReference (i)->isSameAs (self))
+            return i;
+
+    return -1;
+}
+
 } // namespace mxq

@@ -60,6 +60,16 @@ public:
     virtual Ptr withExtension (const juce::String& extension) const = 0;
     virtual bool isSameAs (const Ptr& other) const = 0;
 
+    /** True when the other entry names this one by the very same path. A
+        link and what it leads to are the same by isSameAs but not by this:
+        a listing that holds both holds two entries. */
+    virtual bool isSamePathAs (const Ptr& other) const;
+
+    /** Where this entry stands in a listing, or -1: at the entry with the
+        very same path when there is one, else at the first one that isSameAs
+        this one. */
+    virtual int findIn (const juce::Array<Ptr>& listing) const;
+
 protected:
     Ptr parent;
 

@@ -38,9 +38,9 @@ bool PresetSaveWindow::isValidPresetName (const juce::String& name)
 {
     // The whole name becomes one file name in the save folder, so it is
     // judged whole: a separator, "..", "~" or a leading "/" never passes.
-    return name.isNotEmpty()
-            && name.length() <= textEntryMaxLength
-            && name.containsOnly (textEntryAllowedCharacters);
+    // Its length is the folder's to judge: the name of a loaded preset can
+    // be longer than the name dialog lets anyone type.
+    return name.isNotEmpty() && name.containsOnly (textEntryAllowedCharacters);
 }
 
 void PresetSaveWindow::save (const juce::String& name)

@@ -1,6 +1,7 @@
 #include "LibraryTestFixture.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,74 @@ TEST_F (LibraryDiskFileTest, LinkedFoldersThatLeadBackUpTheTreeAreNotListed)
     EXPECT_TRUE (viaBack.isEmpty()) << namesOf (viaBack).joinIntoString (", ");
 }
 
+TEST_F (LibraryDiskFileTest, NamesThatAreNotUtf8AreLeftOutOfListings)
+{
+    // JUCE's strings would change these names, so that the entries could
+    // neither be read nor written back under their own names.
+    const auto userPath = userFolder.getFullPathName().toStdString();
+
+    for (const auto* name : { "Caf\xe9 latin1.preset", "cut\xc3.preset", "a\xe9/inside.preset", "ok\xe9/" })
+    {
+        std::string path = userPath + "/" + name;
+
+        if (path.back() == '/')
+        {
+            ASSERT_EQ (::mkdir (path.c_str(), 0755), 0) << name;
+            continue;
+        }
+
+        const auto slash = path.rfind ('/');
+        ::mkdir (path.substr (0, slash).c_str(), 0755);
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE (fd, 0) << name;
+        ::close (fd);
+    }
+
+    write ("Caf" + juce::String::fromUTF8 ("\xc3\xa9") + ".preset", "x");
+    makeFolder ("Sub");
+
+    juce::Array<LibraryFile::Ptr> files, folders;
+    user->getFiles (files, "preset");
+    user->getSubFolders (folders);
+
+    EXPECT_EQ (namesOf (files), juce::StringArray ({ "Caf" + juce::String::fromUTF8 ("\xc3\xa9") + ".preset" }));
+    EXPECT_EQ (namesOf (folders), juce::StringArray ({ "Sub" }));
+}
+
+TEST_F (LibraryDiskFileTest, TheLongestNamesAFolderHoldsCanBeSavedOverAndANameTooLongIsSaidToBe)
+{
+    const auto e = juce::String::fromUTF8 ("\xc3\xa9");
+
+    struct Case { const char* what; juce::String name; };
+
+    // 255 bytes is the longest name of the file systems in use here.
+    const Case cases[] = {
+        { "ASCII",        juce::String::repeatedString ("x", 248) + ".preset" },
+        { "two-byte letters", juce::String::repeatedString (e, 124) + ".preset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (strlen (c.name.toRawUTF8()), 255u) << c.what;
+        EXPECT_TRUE (at (c.name)->saveText ("first").wasOk()) << c.what;
+        EXPECT_TRUE (at (c.name)->saveText ("second").wasOk()) << c.what;
+        EXPECT_EQ (readBytes (fileAt (c.name)), "second") << c.what;
+
+        juce::Array<LibraryFile::Ptr> files;
+        user->getFiles (files, "preset");
+        ASSERT_EQ (namesOf (files), juce::StringArray ({ c.name })) << c.what;
+
+        juce::String text;
+        EXPECT_TRUE (files[0]->loadText (text).wasOk()) << c.what;
+        EXPECT_EQ (text, "second") << c.what;
+        fileAt (c.name).deleteFile();
+    }
+
+    const auto tooLong = juce::String::repeatedString ("x", 249) + ".preset";
+    EXPECT_EQ (at (tooLong)->saveText ("x").getErrorMessage(), "The name is too long.");
+    EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
 //==============================================================================
 TEST_F (LibraryDiskFileTest, ChildNamesThatCouldLeaveTheFolderGiveNoEntry)
 {
@@ -221,6 +290,8 @@ TEST_F (LibraryDiskFileTest, RefusalsAndFailuresGiveTheirTextsAndChangeNothing)
     write ("big.preset", juce::String::repeatedString ("x", (int) LibraryDiskFile::maxTextBytes + 1));
     temp.getRoot().getChildFile ("lib/User/bad.preset").replaceWithData ("ab\xc3", 3);
     temp.getRoot().getChildFile ("lib/User/zero.preset").replaceWithData ("a\0b", 3);
+    ASSERT_EQ (::mkfifo (fileAt ("fifo.preset").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (fileAt ("zero.preset.link"), false));
 
     struct Case { const char* what; std::function<juce::Result()> operation; const char* text; };
 
@@ -254,7 +325,9 @@ TEST_F (LibraryDiskFileTest, RefusalsAndFailuresGiveTheirTextsAndChangeNothing)
         { "big.preset",  "The file is too large to open." },
         { "bad.preset",  "The file does not hold valid UTF-8 text." },
         { "zero.preset", "The file does not hold valid UTF-8 text." },
-        { "Folder",      "Could not read the file." },
+        { "Folder",      "Not a regular file (a folder, a pipe or a device)." },
+        { "fifo.preset", "Not a regular file (a folder, a pipe or a device)." },
+        { "zero.preset.link", "Not a regular file (a folder, a pipe or a device)." },
     };
 
     for (const auto& c : loads)

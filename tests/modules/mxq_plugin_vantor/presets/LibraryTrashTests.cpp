@@ -90,6 +90,56 @@ TEST_F (LibraryTrashTest, EntriesGoToTheUsersTrashWithARecordOfWhereTheyCameFrom
     EXPECT_TRUE (at ("missing.preset")->moveToTrash().wasOk());
 }
 
+TEST_F (LibraryTrashTest, TheLongestNamesGoToTheTrashUnderNamesWhoseRecordsFit)
+{
+    const auto e = juce::String::fromUTF8 ("\xc3\xa9");
+
+    // 255 bytes, the longest name here: the record's name adds ".trashinfo".
+    const juce::String names[] = {
+        juce::String::repeatedString ("x", 248) + ".preset",
+        juce::String::repeatedString (e, 124) + ".preset",
+        "x." + juce::String::repeatedString ("y", 253),
+    };
+
+    const auto info = temp.getTrash().getChildFile ("info");
+    const auto files = temp.getTrash().getChildFile ("files");
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (strlen (name.toRawUTF8()), 255u);
+
+        // Twice, so that the second one needs a name of its own as well.
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_TRUE (at (name)->saveText ("content " + juce::String (round)).wasOk());
+            EXPECT_TRUE (at (name)->moveToTrash().wasOk());
+            EXPECT_FALSE (fileAt (name).exists());
+        }
+
+        const auto records = info.findChildFiles (juce::File::findFiles, false, "*.trashinfo");
+        ASSERT_EQ (records.size(), 2);
+        juce::StringArray contents;
+
+        for (const auto& record : records)
+        {
+            const auto trashedName = record.getFileNameWithoutExtension();
+            EXPECT_LE (strlen (record.getFileName().toRawUTF8()), 255u);
+            EXPECT_TRUE (name.endsWith (".preset") ? trashedName.endsWith (".preset") : true) << trashedName;
+            EXPECT_EQ (readTrashInfo (record).path,
+                       FreedesktopTrash::createTrashInfo (fileAt (name).getFullPathName(), {})
+                           .fromFirstOccurrenceOf ("Path=", false, false).upToFirstOccurrenceOf ("\n", false, false));
+            contents.add (readBytes (files.getChildFile (trashedName)));
+        }
+
+        contents.sort (false);
+        EXPECT_EQ (contents, juce::StringArray ({ "content 0", "content 1" }));
+
+        info.deleteRecursively();
+        files.deleteRecursively();
+    }
+}
+
 TEST_F (LibraryTrashTest, TheUsersTrashFolderFollowsXdgDataHome)
 {
     struct Case { const char* dataHome; juce::File expected; };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace mxq::test
 {
 namespace
@@ -130,6 +132,184 @@ TEST_F (PresetNavigationTest, StepsFollowTheLibraryOrderForwardWithWrapAndBackwa
             ASSERT_TRUE (target->loadPreset (entry (c.start)).wasOk());
 
         EXPECT_EQ (step (c.expected.size(), c.forward), c.expected);
+    }
+}
+
+/** Libraries made of links: each entry of a layout is a preset file
+    ("T/a.preset"), an empty folder ("T/X/") or a link ("T/L -> T/S", the
+    target given from the library's folder). */
+class LinkedLibraryTest : public PresetNavigationTest
+{
+public:
+    void SetUp() override
+    {
+        processor = std::make_unique<TestPresetProcessor>();
+    }
+
+    void makeLibrary (const juce::StringArray& layout)
+    {
+        TearDown();
+        temp.getRoot().getChildFile ("lib").deleteRecursively();
+        juce::StringArray topLevel;
+
+        for (const auto& line : layout)
+        {
+            const auto path = line.upToFirstOccurrenceOf (" -> ", false, false);
+            topLevel.addIfNotAlreadyThere (path.upToFirstOccurrenceOf ("/", false, false));
+
+            if (line.contains (" -> "))
+            {
+                folder (path).getParentDirectory().createDirectory();
+                ASSERT_TRUE (folder (line.fromFirstOccurrenceOf (" -> ", false, false)).createSymbolicLink (folder (path), false)) << line;
+            }
+            else if (path.endsWithChar ('/'))
+            {
+                folder (path).createDirectory();
+            }
+            else
+            {
+                temp.write ("lib/" + path, presetText());
+            }
+        }
+
+        juce::Array<juce::File> folders;
+
+        for (const auto& name : topLevel)
+            folders.add (folder (name));
+
+        useLibrary (folders);
+    }
+
+    /** The current preset's path from the library's folder, as it was reached. */
+    juce::String currentPath() const
+    {
+        const auto file = target->getCurrentFile();
+        return file != nullptr ? juce::File (file->getLocationDescription()).getRelativePathFrom (folder ({}))
+                               : juce::String ("-");
+    }
+
+    juce::StringArray walk (int count, bool forward)
+    {
+        juce::StringArray paths;
+
+        for (int i = 0; i < count; ++i)
+        {
+            forward ? target->loadNextPreset() : target->loadPreviousPreset();
+            paths.add (currentPath());
+        }
+
+        return paths;
+    }
+};
+
+TEST_F (LinkedLibraryTest, EveryPresetIsReachedBothWaysWhateverTheLinks)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray layout;
+        juce::StringArray order;  // the library order, as reached through the listings
+    };
+
+    const Case cases[] = {
+        { "a folder linked before its target",
+          { "T/S/s.preset", "T/a.preset", "T/L -> T/S", "U/u.preset" },
+          { "T/L/s.preset", "T/S/s.preset", "T/a.preset", "U/u.preset" } },
+        { "a preset linked after its target",
+          { "T/a.preset", "T/z.preset", "T/b.preset -> T/a.preset" },
+          { "T/a.preset", "T/b.preset", "T/z.preset" } },
+        { "a link to an empty folder",
+          { "T/X/", "T/L -> T/X", "T/z.preset" },
+          { "T/z.preset" } },
+        { "a chain of links",
+          { "T/C/c.preset", "T/B -> T/C", "T/A -> T/B", "T/d.preset" },
+          { "T/A/c.preset", "T/B/c.preset", "T/C/c.preset", "T/d.preset" } },
+        { "links to presets and folders of another top-level folder",
+          { "T/t.preset", "T/m.preset -> U/u.preset", "T/V -> U", "U/u.preset" },
+          { "T/V/u.preset", "T/m.preset", "T/t.preset", "U/u.preset" } },
+        { "links up the tree stay out",
+          { "T/S/s.preset", "T/S/up -> T", "T/S/self -> T/S", "T/t.preset" },
+          { "T/S/s.preset", "T/t.preset" } },
+        { "a link to the only preset's folder in a folder of links",
+          { "T/K/L1 -> T/X", "T/K/L2 -> T/X", "T/X/x.preset" },
+          { "T/K/L1/x.preset", "T/K/L2/x.preset", "T/X/x.preset" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        makeLibrary (c.layout);
+
+        // Forward from nothing: the whole order, then round to the first.
+        auto forward = c.order;
+        forward.add (c.order[0]);
+        EXPECT_EQ (walk (forward.size(), true), forward);
+
+        // Backward from the last: the order reversed, then it stays at the first.
+        ASSERT_TRUE (target->loadPreset (entry (c.order[c.order.size() - 1])).wasOk());
+        juce::StringArray backward;
+
+        for (int i = c.order.size() - 1; --i >= 0;)
+            backward.add (c.order[i]);
+
+        backward.add (c.order[0]);
+        EXPECT_EQ (walk (backward.size(), false), backward);
+    }
+}
+
+TEST_F (LinkedLibraryTest, APresetReachedByAnotherRouteStepsOnFromWhereItsFolderLeadsTo)
+{
+    // A hidden link is in no listing, so the folder it leads to stands in for it.
+    makeLibrary ({ "T/S/s1.preset", "T/S/s2.preset", "T/z.preset", "T/.H -> T/S" });
+
+    ASSERT_TRUE (target->loadPreset (entry ("T/.H/s2.preset")).wasOk());
+    EXPECT_EQ (walk (2, true), juce::StringArray ({ "T/z.preset", "T/S/s1.preset" }));
+}
+
+TEST_F (PresetNavigationTest, AStepGoesOnPastAPresetThatCannotBeLoaded)
+{
+    struct Case { const char* what; std::function<void (const juce::File&)> spoil; };
+
+    const Case cases[] = {
+        { "not a preset",       [] (const juce::File& f) { f.replaceWithText ("not xml"); } },
+        { "not UTF-8",          [] (const juce::File& f) { f.replaceWithData ("<a\xff/>", 5); } },
+        { "a FIFO",             [] (const juce::File& f) { f.deleteFile(); ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0644), 0); } },
+        { "a link to a device", [] (const juce::File& f) { f.deleteFile(); ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (f, false)); } },
+        { "a dangling link",    [] (const juce::File& f) { f.deleteFile(); ASSERT_TRUE (f.getSiblingFile ("gone").createSymbolicLink (f, false)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        temp.getRoot().getChildFile ("lib").deleteRecursively();
+        SetUp();
+        temp.write ("lib/A/a1b.preset", presetText());
+        c.spoil (folder ("A/a1b.preset"));
+
+        juce::Array<LibraryFile::Ptr> files;
+        entry ("A")->getFiles (files, "preset");
+        ASSERT_EQ (namesOf (files), juce::StringArray ({ "a1.preset", "a1b.preset", "a2.preset" }));
+
+        ASSERT_TRUE (target->loadPreset (entry ("A/a1.preset")).wasOk());
+        const auto failed = target->loadPreset (entry ("A/a1b.preset"));
+        EXPECT_TRUE (failed.failed());
+        EXPECT_TRUE (failed.getErrorMessage().isNotEmpty());
+
+        // The failed step keeps a1 current; the next one reaches a2.
+        target->loadNextPreset();
+        EXPECT_EQ (current(), "a1");
+        EXPECT_EQ (step (2, true), juce::StringArray ({ "a2", "b" }));
+
+        EXPECT_EQ (step (2, false), juce::StringArray ({ "a2", "a2" }));
+        EXPECT_EQ (step (1, false), juce::StringArray ({ "a1" }));
+
+        // A load of its own puts the steps back onto the current preset.
+        ASSERT_TRUE (target->loadPreset (entry ("A/a2.preset")).wasOk());
+        target->loadPreviousPreset();
+        EXPECT_EQ (current(), "a2");
+        ASSERT_TRUE (target->loadPreset (entry ("B/b.preset")).wasOk());
+        EXPECT_EQ (step (1, false), juce::StringArray ({ "a2" }));
     }
 }
 

@@ -21,6 +21,7 @@ namespace
         NameRow { "Warm Pad", true },
         NameRow { "   ", true },
         NameRow { "a_b-c 09", true },
+        NameRow { "Longer than the forty-eight letters one can type in the box", true },
         NameRow { "", false },
         NameRow { "../x", false },
         NameRow { "/x", false },
@@ -91,6 +92,33 @@ namespace
                                                             "msg/show_error Invalid characters in name, or name too short." }));
         EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
         EXPECT_FALSE (temp.getRoot().getChildFile ("lib/escape.preset").exists());
+    }
+
+    TEST_F (SaveWindowTest, APresetWithALongNameIsSavedOverUnderThatName)
+    {
+        // Typing stops at 48 letters, but a file's name can be longer.
+        const auto name = juce::String::repeatedString ("Long name ", 8) + "end";
+        write (name + ".preset", presetText (0.1f, "zoli-test", "whatever"));
+        ASSERT_TRUE (target->loadPreset (at (name + ".preset")).wasOk());
+        auto bar = makeBar();
+        processor->setGain (0.75f);
+
+        bar->showSaveWindow();
+        EXPECT_EQ (bar->getSaveWindow()->getNameDialog()->getText(), name);
+        click (buttonOf (bar->getSaveWindow()->getNameDialog(), "Ok"));
+        ASSERT_NE (bar->getSaveWindow(), nullptr) << messages->received.joinIntoString ("; ");
+        ASSERT_NE (bar->getSaveWindow()->getOverwriteDialog(), nullptr);
+        click (buttonOf (bar->getSaveWindow()->getOverwriteDialog(), "Yes"));
+
+        EXPECT_TRUE (messages->received.isEmpty()) << messages->received.joinIntoString ("; ");
+        EXPECT_TRUE (readBytes (fileAt (name + ".preset")).find ("0.75") != std::string::npos);
+        EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+        // One the folder cannot hold is refused for what it is.
+        bar->showSaveWindow();
+        answerName (*bar, juce::String::repeatedString ("x", 300));
+        EXPECT_EQ (messages->received, juce::StringArray ({ "msg/show_error The name is too long." }));
+        EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
 
     TEST_F (SaveWindowTest, AnExistingPresetIsOnlyReplacedAfterYes)
