@@ -129,7 +129,9 @@ TEST_F (PresetNavigationTest, StepsFollowTheLibraryOrderForwardWithWrapAndBackwa
         c.prepare (*this);
 
         if (c.start != nullptr)
+        {
             ASSERT_TRUE (target->loadPreset (entry (c.start)).wasOk());
+        }
 
         EXPECT_EQ (step (c.expected.size(), c.forward), c.expected);
     }
