@@ -301,7 +301,11 @@ void AnalyticsManager::timerCallback()
     if (logger == nullptr)
         return; // no folder: nothing of ours to move
 
-    if (logFile.getSize() > rotationSize && ! backupLogFile.exists())
+    // A backup goes only once it has been sent. With nowhere to send it, it
+    // would stay for ever and hold the log back from rotating: replace it.
+    const bool backupInTheWay = isUploadEnabled() && backupLogFile.exists();
+
+    if (logFile.getSize() > rotationSize && ! backupInTheWay)
     {
         logger.reset();
         logFile.moveFileTo (backupLogFile);

@@ -15,7 +15,9 @@ namespace mxq
     writer thread appends them to the log file; ERROR entries also show an
     alert on the message thread. A timer moves the log aside once it grows
     past rotationSize bytes, and the writer thread then sends the moved log
-    and any crash report to the upload endpoint, if one is set.
+    and any crash report to the upload endpoint, if one is set. With uploads
+    on, the next move waits until the backup has been sent; with them off,
+    each move replaces the backup.
 
     At most one manager is active per process: a second one constructed while
     another exists keeps its own files but log() does not reach it.
