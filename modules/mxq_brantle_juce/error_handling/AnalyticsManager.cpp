@@ -121,8 +121,12 @@ AnalyticsManager::AnalyticsManager (Settings settingsToUse)
 
     if (becameActive)
     {
-        if (settings.installCrashHandler
-             && CrashReportRoutine::arm (getCrashReportFile(), folder.getChildFile (crashNoticeFileName), settings.version))
+        // Armed whenever we are active: an application that keeps its own
+        // crash hook calls the routine from there.
+        const bool armed = CrashReportRoutine::arm (getCrashReportFile(), folder.getChildFile (crashNoticeFileName),
+                                                    settings.version);
+
+        if (armed && settings.installCrashHandler)
             CrashReportRoutine::install (&AnalyticsManager::writeCrashReport);
 
         showCrashNoticeIfNeeded();

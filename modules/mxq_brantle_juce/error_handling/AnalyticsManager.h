@@ -49,7 +49,9 @@ public:
         */
         juce::String endpoint;
         /** Replaces the process's crash signal handlers: leave it off inside a
-            host, whose own handlers it would take over.
+            host, whose own handlers it would take over. Off, writeCrashReport
+            still writes the report when called, for instance from the
+            application's own crash hook.
         */
         bool installCrashHandler = false;
         /** Sends what an earlier run left behind as soon as the writer starts. */
@@ -78,8 +80,10 @@ public:
     static void showErrorAlert (const juce::String& message);
 
     /** The crash routine: writes the crash report of the active manager using
-        only calls that are safe inside a signal handler. The argument is
-        whatever the platform's crash hook passes, and is ignored.
+        only calls that are safe inside a signal handler, whether or not the
+        manager installed it as the crash hook. Does nothing while no manager
+        is active. The argument is whatever the platform's crash hook passes,
+        and is ignored.
     */
     static void writeCrashReport (void* platformCrashInfo);
 
