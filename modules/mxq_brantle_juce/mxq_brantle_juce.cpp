@@ -46,6 +46,7 @@
 // error_handling
 #include "error_handling/LogEntry.cpp"
 #include "error_handling/CrashReportRoutine.cpp"
+#include "error_handling/ErrorAlertGate.cpp"
 #include "error_handling/AnalyticsManager.cpp"
 
 // The framework's two unit tests register with JUCE at load before the

@@ -10,6 +10,8 @@
 //
 // ERROR alerts never open a window: they are collected, and alerts() returns
 // those the message loop has delivered so far (deliverPendingMessages() delivers them).
+// An error logged while an earlier alert still waits has no alert of its own:
+// the waiting one's text counts it.
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 

@@ -15,21 +15,44 @@ namespace
 
     using AlertPresenter = std::function<void (const juce::String&, const juce::String&)>;
 
+    /** With a gate, the alert holds it until it is shown, and shows the
+        count of the errors the gate turned away meanwhile.
+    */
     void postAlert (AlertPresenter presenter, const juce::String& title, const juce::String& text,
-                    std::function<void (const juce::String&)> fallback)
+                    std::function<void (const juce::String&)> fallback,
+                    std::shared_ptr<ErrorAlertGate> gate = {})
     {
         // Never create the message manager here: on a worker thread that
         // would make that thread the message thread.
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
         {
-            mm->callAsync ([presenter = std::move (presenter), fallback = std::move (fallback), title, text]
+            const bool posted = mm->callAsync ([presenter = std::move (presenter), fallback = std::move (fallback),
+                                                title, text, gate]
             {
+                const auto shown = gate != nullptr ? gate->finish (text) : text;
+
                 if (presenter)
-                    presenter (title, text);
+                    presenter (title, shown);
                 else
-                    fallback (text);
+                    fallback (shown);
             });
+
+            if (posted)
+                return;
         }
+
+        if (gate != nullptr)
+            gate->finish (text);
+    }
+
+    LogEntry makeDroppedEntriesNote (juce::uint64 numDropped)
+    {
+        LogEntry note;
+        note.sourceFile = __FILE__;
+        note.sourceLine = __LINE__;
+        note.criticality = AnalyticsManager::warning;
+        note.message = juce::String (numDropped) + " log entries were dropped here: they came faster than they could be written.";
+        return note;
     }
 
     // JUCE opens libcurl only when the first request is made, and dereferences
@@ -121,8 +144,12 @@ AnalyticsManager::AnalyticsManager (Settings settingsToUse)
 
     if (becameActive)
     {
-        if (settings.installCrashHandler
-             && CrashReportRoutine::arm (getCrashReportFile(), folder.getChildFile (crashNoticeFileName), settings.version))
+        // Armed whenever we are active: an application that keeps its own
+        // crash hook calls the routine from there.
+        const bool armed = CrashReportRoutine::arm (getCrashReportFile(), folder.getChildFile (crashNoticeFileName),
+                                                    settings.version);
+
+        if (armed && settings.installCrashHandler)
             CrashReportRoutine::install (&AnalyticsManager::writeCrashReport);
 
         showCrashNoticeIfNeeded();
@@ -171,7 +198,7 @@ bool AnalyticsManager::isActive() const
 void AnalyticsManager::log (const juce::String& sourceFile, int sourceLine, int level, const juce::String& message)
 {
     AlertPresenter presenter;
-    bool postErrorAlert = false;
+    std::shared_ptr<ErrorAlertGate> alertGate;
 
     {
         const juce::ScopedLock sl (activeInstanceLock());
@@ -186,15 +213,15 @@ void AnalyticsManager::log (const juce::String& sourceFile, int sourceLine, int 
         entry.message = message;
         activeInstance->enqueueEntry (entry);
 
-        if (level == error)
+        if (level == error && activeInstance->errorAlerts->tryToStart())
         {
             presenter = activeInstance->settings.alertPresenter;
-            postErrorAlert = true;
+            alertGate = activeInstance->errorAlerts;
         }
     }
 
-    if (postErrorAlert)
-        postAlert (std::move (presenter), "Error", message, &AnalyticsManager::showErrorAlert);
+    if (alertGate != nullptr)
+        postAlert (std::move (presenter), "Error", message, &AnalyticsManager::showErrorAlert, std::move (alertGate));
 }
 
 juce::String AnalyticsManager::getLevelName (int level)
@@ -237,8 +264,30 @@ void AnalyticsManager::showCrashNoticeIfNeeded()
 void AnalyticsManager::enqueueEntry (const LogEntry& entry)
 {
     const juce::ScopedLock sl (queueLock);
-    queue.push_back (entry);
+
+    if (queue.size() >= maxQueuedEntries)
+    {
+        // The newest waiting entry marks the gap, so the note lands where the
+        // entries went missing. The writer was woken when it was queued.
+        if (! queue.empty())
+            ++queue.back().numDroppedAfter;
+
+        return;
+    }
+
+    queue.push_back ({ entry });
     notify();
+}
+
+size_t AnalyticsManager::getNumQueuedEntries() const
+{
+    const juce::ScopedLock sl (queueLock);
+    return queue.size();
+}
+
+int AnalyticsManager::getNumWaitingAlerts() const
+{
+    return errorAlerts->getNumWaiting();
 }
 
 void AnalyticsManager::createLogger()
@@ -260,7 +309,7 @@ void AnalyticsManager::writeQueuedEntries()
 
     for (;;)
     {
-        LogEntry entry;
+        QueuedEntry next;
 
         {
             const juce::ScopedLock queueScope (queueLock);
@@ -268,17 +317,25 @@ void AnalyticsManager::writeQueuedEntries()
             if (queue.empty())
                 return;
 
-            entry = queue.front();
+            next = std::move (queue.front());
             queue.pop_front();
         }
 
-        if (entry.message.isEmpty())
-            continue;
+        writeEntry (std::move (next.entry), userData);
 
-        entry.userData = userData;
-        entry.timestamp = juce::Time::getCurrentTime().toISO8601 (true);
-        logger->logMessage (entry.toString());
+        if (next.numDroppedAfter > 0)
+            writeEntry (makeDroppedEntriesNote (next.numDroppedAfter), userData);
     }
+}
+
+void AnalyticsManager::writeEntry (LogEntry entry, const juce::String& userData)
+{
+    if (entry.message.isEmpty())
+        return;
+
+    entry.userData = userData;
+    entry.timestamp = juce::Time::getCurrentTime().toISO8601 (true);
+    logger->logMessage (entry.toString());
 }
 
 void AnalyticsManager::run()
@@ -301,7 +358,11 @@ void AnalyticsManager::timerCallback()
     if (logger == nullptr)
         return; // no folder: nothing of ours to move
 
-    if (logFile.getSize() > rotationSize && ! backupLogFile.exists())
+    // A backup goes only once it has been sent. With nowhere to send it, it
+    // would stay for ever and hold the log back from rotating: replace it.
+    const bool backupInTheWay = isUploadEnabled() && backupLogFile.exists();
+
+    if (logFile.getSize() > rotationSize && ! backupInTheWay)
     {
         logger.reset();
         logFile.moveFileTo (backupLogFile);

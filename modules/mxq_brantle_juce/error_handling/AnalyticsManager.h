@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mxq
@@ -13,9 +14,15 @@ namespace mxq
     AnalyticsManager::log can be called from any thread at any time. While no
     manager exists it does nothing. While one exists, entries are queued and a
     writer thread appends them to the log file; ERROR entries also show an
-    alert on the message thread. A timer moves the log aside once it grows
+    alert on the message thread. Both are bounded, so that a runaway logger
+    cannot exhaust memory: past maxQueuedEntries waiting entries, new ones are
+    dropped and the log notes how many went missing where; while an ERROR
+    alert waits to be shown, later errors are counted in it instead of
+    posting alerts of their own. A timer moves the log aside once it grows
     past rotationSize bytes, and the writer thread then sends the moved log
-    and any crash report to the upload endpoint, if one is set.
+    and any crash report to the upload endpoint, if one is set. With uploads
+    on, the next move waits until the backup has been sent; with them off,
+    each move replaces the backup.
 
     At most one manager is active per process: a second one constructed while
     another exists keeps its own files but log() does not reach it.
@@ -47,7 +54,9 @@ public:
         */
         juce::String endpoint;
         /** Replaces the process's crash signal handlers: leave it off inside a
-            host, whose own handlers it would take over.
+            host, whose own handlers it would take over. Off, writeCrashReport
+            still writes the report when called, for instance from the
+            application's own crash hook.
         */
         bool installCrashHandler = false;
         /** Sends what an earlier run left behind as soon as the writer starts. */
@@ -65,7 +74,8 @@ public:
 
     //==============================================================================
     /** Queues an entry for the active manager, if any; an ERROR (level 0)
-        also posts an alert when a message manager exists.
+        also posts an alert when a message manager exists and no other ERROR
+        alert is waiting to be shown.
     */
     static void log (const juce::String& sourceFile, int sourceLine, int level, const juce::String& message);
 
@@ -76,8 +86,10 @@ public:
     static void showErrorAlert (const juce::String& message);
 
     /** The crash routine: writes the crash report of the active manager using
-        only calls that are safe inside a signal handler. The argument is
-        whatever the platform's crash hook passes, and is ignored.
+        only calls that are safe inside a signal handler, whether or not the
+        manager installed it as the crash hook. Does nothing while no manager
+        is active. The argument is whatever the platform's crash hook passes,
+        and is ignored.
     */
     static void writeCrashReport (void* platformCrashInfo);
 
@@ -85,6 +97,7 @@ public:
     static AnalyticsManager* getActiveInstance();
 
     //==============================================================================
+    /** Queues the entry, or drops it (and counts it) when the queue is full. */
     void enqueueEntry (const LogEntry& entry);
     void createLogger();
     void writeQueuedEntries();
@@ -105,6 +118,12 @@ public:
     const juce::File& getBackupLogFile() const noexcept { return backupLogFile; }
     juce::File getCrashReportFile() const               { return folder.getChildFile (crashReportFileName); }
 
+    /** Entries waiting to be written. */
+    size_t getNumQueuedEntries() const;
+
+    /** ERROR alerts posted and not yet shown: never more than one. */
+    int getNumWaitingAlerts() const;
+
     /** The text shown on the start after a crash. */
     juce::String getCrashNoticeText() const;
 
@@ -112,6 +131,7 @@ public:
     static bool isAllowedEndpoint (const juce::String& address);
 
     static constexpr juce::int64 rotationSize = 1024;
+    static constexpr size_t maxQueuedEntries = 10000;
     static constexpr juce::int64 maxUploadSize = 18000000;
     static constexpr int uploadTimeoutMs = 20000;
     static constexpr int maxReplySize = 65536;
@@ -121,6 +141,14 @@ public:
     static constexpr const char* crashNoticeFileName = "crash_notice";
 
 private:
+    struct QueuedEntry
+    {
+        LogEntry entry;
+        /** Entries dropped right after this one because the queue was full. */
+        juce::uint64 numDroppedAfter = 0;
+    };
+
+    void writeEntry (LogEntry entry, const juce::String& userData);
     bool uploadFile (const juce::File& file, const juce::String& fieldName);
     void showCrashNoticeIfNeeded();
     void cancelUpload();
@@ -130,7 +158,9 @@ private:
     juce::CriticalSection fileLock;
     const Settings settings;
     juce::CriticalSection queueLock;
-    std::deque<LogEntry> queue;
+    std::deque<QueuedEntry> queue;
+    // Shared with the alerts it lets through, which may be shown after we have gone.
+    const std::shared_ptr<ErrorAlertGate> errorAlerts = std::make_shared<ErrorAlertGate>();
     const juce::File folder;
     const juce::File logFile;
     const juce::File backupLogFile;

@@ -1,6 +1,20 @@
 namespace mxq
 {
 
+namespace
+{
+    // The router takes no locks, so a call from any other thread races with
+    // the message thread's. Without a message manager (a console tool) there
+    // is no message thread to hold the caller to.
+    void assertMessageThread()
+    {
+       #if JUCE_DEBUG
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+            jassert (mm->isThisTheMessageThread());
+       #endif
+    }
+}
+
 bool MessageRouter::isReservedId (int id) noexcept
 {
     return id == headerBarQueryId || id == newHandlerQueryId || id == handlerListId;
@@ -11,6 +25,8 @@ MessageRouter::~MessageRouter() = default;
 
 int MessageRouter::getMessageId (const juce::String& name)
 {
+    assertMessageThread();
+
     const auto found = names.find (name);
 
     if (found != names.end())
@@ -38,6 +54,8 @@ bool MessageRouter::contains (const HandlerList& list, const MxqMessageHandler* 
 
 void MessageRouter::broadcast (const Message& message)
 {
+    assertMessageThread();
+
     const juce::WeakReference<MessageRouter> self (this);
 
     // Walk copies: a handler may add or remove handlers, or delete the router.
@@ -70,6 +88,8 @@ void MessageRouter::broadcast (const Message& message)
 
 void MessageRouter::query (const Message& message, void* data)
 {
+    assertMessageThread();
+
     const juce::WeakReference<MessageRouter> self (this);
     const auto listed = listFor (message.id);
 
@@ -87,6 +107,8 @@ void MessageRouter::query (const Message& message, void* data)
 
 bool MessageRouter::isRegisteredId (int id) const
 {
+    assertMessageThread();
+
     return handlersById.find (id) != handlersById.end();
 }
 
@@ -97,6 +119,8 @@ void MessageRouter::addHandler (MxqMessageHandler* handler)
 
 void MessageRouter::addHandler (MxqMessageHandler* handler, int messageId)
 {
+    assertMessageThread();
+
     jassert (handler != nullptr);
 
     if (handler != nullptr)
@@ -105,6 +129,8 @@ void MessageRouter::addHandler (MxqMessageHandler* handler, int messageId)
 
 void MessageRouter::addAllMessageHandler (MxqMessageHandler* handler)
 {
+    assertMessageThread();
+
     jassert (handler != nullptr);
 
     if (handler != nullptr)
@@ -113,6 +139,8 @@ void MessageRouter::addAllMessageHandler (MxqMessageHandler* handler)
 
 void MessageRouter::removeHandler (MxqMessageHandler* handler)
 {
+    assertMessageThread();
+
     const auto removeFrom = [handler] (HandlerList& list)
     {
         list.erase (std::remove (list.begin(), list.end(), handler), list.end());
@@ -126,12 +154,16 @@ void MessageRouter::removeHandler (MxqMessageHandler* handler)
 
 bool MessageRouter::isHandlerListedUnder (const MxqMessageHandler* handler, int messageId) const
 {
+    assertMessageThread();
+
     const auto found = handlersById.find (messageId);
     return found != handlersById.end() && contains (found->second, handler);
 }
 
 bool MessageRouter::isAllMessageHandler (const MxqMessageHandler* handler) const
 {
+    assertMessageThread();
+
     return contains (allMessageHandlers, handler);
 }
 

@@ -12,7 +12,8 @@ namespace mxq
     the next free id, and the name keeps it for the router's life. Handlers
     are listed under ids, or in the list that receives every broadcast.
 
-    Message thread only. Handlers may add or remove handlers (themselves
+    Message thread only, and unlocked: debug builds assert the thread while a
+    message manager exists. Handlers may add or remove handlers (themselves
     included) while they handle a message: a walk goes over the handlers that
     were listed when it started and skips any that have left the list since.
     A handler added during a walk hears from the next one.

@@ -3,6 +3,7 @@
 #include "ScopedLogService.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <regex>
 #include <thread>
@@ -232,6 +233,144 @@ TEST (AnalyticsLog, LogCallsRacingTheServicesDestructionAreSafe)
         t.join();
 
     EXPECT_EQ (AnalyticsManager::getActiveInstance(), nullptr);
+}
+
+
+//==============================================================================
+struct WaitingAlertCase
+{
+    const char* name;
+    int numErrors;
+    const char* shownText;
+};
+
+void PrintTo (const WaitingAlertCase& c, std::ostream* os) { *os << c.name; }
+
+class ErrorAlertWhileOneWaits : public ::testing::TestWithParam<WaitingAlertCase> {};
+
+TEST_P (ErrorAlertWhileOneWaits, LaterErrorsAreCountedInTheWaitingAlert)
+{
+    const auto& c = GetParam();
+    ScopedLogService service;
+
+    for (int i = 0; i < c.numErrors; ++i)
+        AnalyticsManager::log ("a.cpp", i, AnalyticsManager::error, "error " + juce::String (i));
+
+    EXPECT_EQ (service.getManager().getNumWaitingAlerts(), 1);
+    mxq::test::deliverPendingMessages();
+    EXPECT_EQ (service.getManager().getNumWaitingAlerts(), 0);
+
+    ASSERT_EQ (service.alerts().size(), 1u);
+    EXPECT_EQ (service.alerts()[0].second, c.shownText);
+    EXPECT_EQ (service.entriesAt ("ERROR").size(), (size_t) c.numErrors);
+
+    // Once shown, the next error has an alert of its own.
+    AnalyticsManager::log ("a.cpp", 99, AnalyticsManager::error, "a later error");
+    mxq::test::deliverPendingMessages();
+    ASSERT_EQ (service.alerts().size(), 2u);
+    EXPECT_EQ (service.alerts()[1].second, "a later error");
+}
+
+INSTANTIATE_TEST_SUITE_P (AnalyticsLog, ErrorAlertWhileOneWaits, ::testing::Values (
+    WaitingAlertCase { "alone",       1, "error 0" },
+    WaitingAlertCase { "oneMore",     2, "error 0\n\n(1 more error followed; see the log.)" },
+    WaitingAlertCase { "manyMore",  500, "error 0\n\n(499 more errors followed; see the log.)" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+/** Written entries, and the entries that the log's notes say were dropped. */
+struct WrittenAndDropped
+{
+    std::vector<mxq::test::WrittenLogEntry> written;
+    juce::int64 numDropped = 0;
+};
+
+WrittenAndDropped readWrittenAndDropped (const juce::File& logFile, const juce::String& levelName)
+{
+    WrittenAndDropped result;
+
+    for (auto& entry : mxq::test::readLogEntries (logFile))
+    {
+        if (entry.criticality == "WARNING" && entry.message.contains ("log entries were dropped here"))
+            result.numDropped += entry.message.getLargeIntValue();
+        else if (entry.criticality == levelName)
+            result.written.push_back (entry);
+    }
+
+    return result;
+}
+
+TEST (AnalyticsLog, AFullQueueDropsEntriesAndTheLogSaysHowManyWhereTheyWent)
+{
+    ScopedLogService service;
+    auto& manager = service.getManager();
+    ASSERT_TRUE (manager.stopThread (10000)); // nothing is written until the test asks
+
+    const auto capacity = (int) AnalyticsManager::maxQueuedEntries;
+
+    for (int i = 0; i < capacity + 7; ++i)
+        AnalyticsManager::log ("a.cpp", i, AnalyticsManager::info, "entry");
+
+    EXPECT_EQ (manager.getNumQueuedEntries(), AnalyticsManager::maxQueuedEntries);
+
+    manager.writeQueuedEntries();
+    AnalyticsManager::log ("a.cpp", -1, AnalyticsManager::info, "once there was room");
+
+    const auto entries = service.entries();
+    ASSERT_EQ (entries.size(), (size_t) capacity + 2);
+
+    for (int i = 0; i < capacity; ++i)
+        ASSERT_EQ (entries[(size_t) i].sourceLine, i);
+
+    EXPECT_EQ (entries[(size_t) capacity].criticality, "WARNING");
+    EXPECT_TRUE (entries[(size_t) capacity].message.startsWith ("7 log entries were dropped here"))
+        << entries[(size_t) capacity].message;
+    EXPECT_EQ (entries.back().message, "once there was room");
+}
+
+TEST (AnalyticsLog, TwoThreadsLoggingErrorsInALoopKeepTheQueueAndTheWaitingAlertsBounded)
+{
+    ScopedLogService service;
+    auto& manager = service.getManager();
+    constexpr int perThread = 25000;
+
+    std::atomic<int> running { 2 };
+    std::vector<std::thread> loggers;
+
+    for (int t = 0; t < 2; ++t)
+        loggers.emplace_back ([t, &running]
+        {
+            for (int i = 0; i < perThread; ++i)
+                AnalyticsManager::log ("loop.cpp", i, AnalyticsManager::error, "thread " + juce::String (t) + " error " + juce::String (i));
+
+            --running;
+        });
+
+    // The message loop does not run meanwhile: every alert posted stays waiting.
+    size_t mostQueued = 0;
+    int mostWaitingAlerts = 0;
+
+    while (running > 0)
+    {
+        mostQueued = std::max (mostQueued, manager.getNumQueuedEntries());
+        mostWaitingAlerts = std::max (mostWaitingAlerts, manager.getNumWaitingAlerts());
+    }
+
+    for (auto& t : loggers)
+        t.join();
+
+    EXPECT_LE (mostQueued, AnalyticsManager::maxQueuedEntries);
+    EXPECT_LE (mostWaitingAlerts, 1);
+
+    mxq::test::deliverPendingMessages();
+    ASSERT_EQ (service.alerts().size(), 1u);
+    EXPECT_TRUE (service.alerts()[0].second.startsWith ("thread "));
+    EXPECT_TRUE (service.alerts()[0].second.endsWith ("more errors followed; see the log.)"));
+
+    // Every error is either in the log or counted there as dropped.
+    const auto logFile = manager.getLogFile();
+    service.stop();
+    const auto log = readWrittenAndDropped (logFile, "ERROR");
+    EXPECT_EQ ((juce::int64) log.written.size() + log.numDropped, 2 * perThread);
 }
 
 } // namespace

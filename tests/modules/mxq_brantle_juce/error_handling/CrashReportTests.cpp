@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 
 using mxq::AnalyticsManager;
 
@@ -80,20 +81,86 @@ TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
     EXPECT_TRUE (report.existsAsFile()); // kept until it has been sent
 }
 
-TEST (CrashReport, RoutineDoesNothingWithoutAService)
+// An application that keeps its own crash hook and writes the report from it.
+void applicationsCrashHook (int)
+{
+    AnalyticsManager::writeCrashReport (nullptr);
+    ::_exit (3);
+}
+
+MXQ_TEST_CHILD_ENTRY (faultWithTheApplicationsOwnHook)
+{
+    const auto* folder = std::getenv (crashFolderVariable);
+
+    if (folder == nullptr)
+        return 2;
+
+    struct sigaction hook {};
+    hook.sa_handler = &applicationsCrashHook;
+    ::sigemptyset (&hook.sa_mask);
+    ::sigaction (SIGSEGV, &hook, nullptr);
+
+    auto settings = crashSettings (juce::File (juce::String::fromUTF8 (folder)));
+    settings.installCrashHandler = false;
+    AnalyticsManager manager (settings);
+
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+
+    std::puts ("still running after the fault");
+    return 1;
+}
+
+TEST (CrashReport, IsWrittenFromTheApplicationsOwnHookWhenTheServiceLeavesTheHookAlone)
 {
     mxq::test::logtest::TempFolder temp;
+    mxq::test::TestChild child ("faultWithTheApplicationsOwnHook",
+                                { { crashFolderVariable, temp.folder.getFullPathName().toStdString() } });
+    ASSERT_TRUE (child.started());
+    EXPECT_EQ (child.waitForExit (60000), 3); // the application's hook ran, not ours
+
+    const auto report = temp.folder.getChildFile (AnalyticsManager::crashReportFileName);
+    ASSERT_TRUE (report.existsAsFile());
+    EXPECT_TRUE (report.loadFileAsString().startsWith ("Version:9.8.7\n"));
+    EXPECT_TRUE (temp.folder.getChildFile (AnalyticsManager::crashNoticeFileName).existsAsFile());
+}
+
+class CrashRoutineWithEitherHookOption : public ::testing::TestWithParam<bool> {};
+
+TEST_P (CrashRoutineWithEitherHookOption, WritesWhileAServiceIsActiveAndTakesTheHookOnlyWhenAsked)
+{
+    const bool installHook = GetParam();
+    mxq::test::logtest::TempFolder temp;
+    const auto report = temp.folder.getChildFile (AnalyticsManager::crashReportFileName);
+    const auto notice = temp.folder.getChildFile (AnalyticsManager::crashNoticeFileName);
+
+    struct sigaction before {};
+    ::sigaction (SIGSEGV, nullptr, &before);
 
     {
         auto settings = crashSettings (temp.folder);
-        settings.installCrashHandler = false;
+        settings.installCrashHandler = installHook;
         AnalyticsManager manager (settings);
-        AnalyticsManager::writeCrashReport (nullptr); // not installed: not armed
+
+        struct sigaction during {};
+        ::sigaction (SIGSEGV, nullptr, &during);
+        EXPECT_EQ (during.sa_handler != before.sa_handler, installHook);
+
+        AnalyticsManager::writeCrashReport (nullptr);
+        EXPECT_TRUE (report.loadFileAsString().startsWith ("Version:9.8.7\n"));
+        EXPECT_TRUE (notice.existsAsFile());
     }
 
+    // Gone with the service.
+    report.deleteFile();
+    notice.deleteFile();
     AnalyticsManager::writeCrashReport (nullptr);
-    EXPECT_FALSE (temp.folder.getChildFile (AnalyticsManager::crashReportFileName).exists());
+    EXPECT_FALSE (report.exists());
+    EXPECT_FALSE (notice.exists());
 }
+
+INSTANTIATE_TEST_SUITE_P (CrashReport, CrashRoutineWithEitherHookOption, ::testing::Bool(),
+                          [] (const auto& info) { return std::string (info.param ? "hookInstalled" : "hookLeftAlone"); });
 
 void hostsOwnHandler (int) {}
 

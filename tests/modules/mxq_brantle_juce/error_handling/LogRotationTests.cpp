@@ -1,19 +1,53 @@
 #include <gtest/gtest.h>
 
+#include "LocalHttpServer.h"
 #include "ScopedLogService.h"
 #include "TempFolder.h"
 
 using mxq::AnalyticsManager;
+using mxq::test::LocalHttpServer;
 using mxq::test::ScopedLogService;
 
 namespace
 {
+
+/** A service with uploads on or off. With uploads on, reports go to a local
+    server that turns every one down, so a backup stays until the test
+    removes it.
+*/
+class RotatingService
+{
+public:
+    explicit RotatingService (bool uploads) : service (settingsFor (uploads, server))
+    {
+        server.setReply (503, "busy");
+    }
+
+    LocalHttpServer server;
+    ScopedLogService service;
+    AnalyticsManager& manager = service.getManager();
+
+private:
+    static AnalyticsManager::Settings settingsFor (bool uploads, const LocalHttpServer& server)
+    {
+        auto settings = ScopedLogService::defaultSettings();
+
+        if (uploads)
+        {
+            settings.endpoint = server.getAddress ("/report");
+            settings.uploadAtStart = false;
+        }
+
+        return settings;
+    }
+};
 
 struct RotationCase
 {
     const char* name;
     juce::int64 logSize;
     bool backupExists;
+    bool uploads;
     bool rotates;
 };
 
@@ -21,11 +55,14 @@ void PrintTo (const RotationCase& c, std::ostream* os) { *os << c.name; }
 
 class LogRotation : public ::testing::TestWithParam<RotationCase> {};
 
-TEST_P (LogRotation, MovesTheLogAsideOnlyPastTheLimitAndWithoutABackup)
+TEST_P (LogRotation, MovesTheLogAsidePastTheLimitUnlessABackupAwaitsUpload)
 {
     const auto& c = GetParam();
-    ScopedLogService service;
-    auto& manager = service.getManager();
+    RotatingService rotating (c.uploads);
+    ASSERT_TRUE (rotating.server.isListening());
+    auto& manager = rotating.manager;
+    ASSERT_EQ (manager.isUploadEnabled(), c.uploads);
+
     const auto logFile = manager.getLogFile();
     const auto backup = manager.getBackupLogFile();
 
@@ -45,7 +82,7 @@ TEST_P (LogRotation, MovesTheLogAsideOnlyPastTheLimitAndWithoutABackup)
         EXPECT_FALSE (logFile.loadFileAsString().contains ("xxxx"));
 
         AnalyticsManager::log ("a.cpp", 1, AnalyticsManager::info, "after rotation");
-        EXPECT_EQ (service.entries().size(), 1u);
+        EXPECT_EQ (rotating.service.entries().size(), 1u);
         EXPECT_TRUE (mxq::test::readLogEntries (backup).empty());
     }
     else
@@ -60,17 +97,21 @@ TEST_P (LogRotation, MovesTheLogAsideOnlyPastTheLimitAndWithoutABackup)
 }
 
 INSTANTIATE_TEST_SUITE_P (AnalyticsManager, LogRotation, ::testing::Values (
-    RotationCase { "exactlyTheLimit",            1024, false, false },
-    RotationCase { "oneByteOver",                1025, false, true },
-    RotationCase { "oneByteOverWithABackup",     1025, true,  false },
-    RotationCase { "farOverWithABackup",       100000, true,  false },
-    RotationCase { "empty",                         0, false, false }),
+    RotationCase { "exactlyTheLimit",                       1024, false, false, false },
+    RotationCase { "oneByteOver",                           1025, false, false, true },
+    RotationCase { "oneByteOverWithUploads",                1025, false, true,  true },
+    RotationCase { "oneByteOverWithABackupToSend",          1025, true,  true,  false },
+    RotationCase { "farOverWithABackupToSend",            100000, true,  true,  false },
+    RotationCase { "oneByteOverReplacingAnUnsendableBackup", 1025, true,  false, true },
+    RotationCase { "farOverReplacingAnUnsendableBackup",  100000, true,  false, true },
+    RotationCase { "empty",                                    0, false, false, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (LogRotationOnce, ASecondRotationWaitsForTheBackupToGo)
+TEST (LogRotationOnce, WithUploadsASecondRotationWaitsForTheBackupToGo)
 {
-    ScopedLogService service;
-    auto& manager = service.getManager();
+    RotatingService rotating (true);
+    auto& manager = rotating.manager;
+    ASSERT_TRUE (manager.isUploadEnabled());
 
     mxq::test::logtest::writeFileOfSize (manager.getLogFile(), 2000);
     manager.timerCallback();
@@ -84,6 +125,47 @@ TEST (LogRotationOnce, ASecondRotationWaitsForTheBackupToGo)
     manager.getBackupLogFile().deleteFile();
     manager.timerCallback();
     EXPECT_EQ (manager.getBackupLogFile().getSize(), 3000);
+}
+
+TEST (LogRotationOnce, WithoutUploadsTheFolderStaysSmallHoweverMuchIsLogged)
+{
+    ScopedLogService service;
+    auto& manager = service.getManager();
+    ASSERT_FALSE (manager.isUploadEnabled());
+
+    const auto filler = juce::String::repeatedString ("x", 150);
+    // A batch's lines are well under this; without rotation the log passes it
+    // within a few batches.
+    constexpr juce::int64 bound = 8 * AnalyticsManager::rotationSize;
+    int logged = 0;
+
+    // About 200 KB of messages, with a rotation check after every batch.
+    for (int batch = 0; batch < 170; ++batch)
+    {
+        for (int i = 0; i < 8; ++i)
+            AnalyticsManager::log ("a.cpp", ++logged, AnalyticsManager::info, filler);
+
+        manager.writeQueuedEntries();
+        manager.timerCallback();
+
+        ASSERT_LE (manager.getLogFile().getSize(), bound);
+        ASSERT_LE (manager.getBackupLogFile().getSize(), bound);
+    }
+
+    juce::StringArray names;
+
+    for (const auto& file : service.getFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (file.getFileName());
+
+    juce::StringArray expected { AnalyticsManager::logFileName, AnalyticsManager::backupLogFileName };
+    names.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (names, expected);
+
+    // The backup is the latest one, not the first.
+    const auto inBackup = mxq::test::readLogEntries (manager.getBackupLogFile());
+    ASSERT_FALSE (inBackup.empty());
+    EXPECT_EQ (inBackup.back().sourceLine, logged);
 }
 
 } // namespace

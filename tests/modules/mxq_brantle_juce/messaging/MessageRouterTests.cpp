@@ -452,6 +452,21 @@ TEST (RouterLifetime, ProxyHandlerOutlivingItsProxyStillLeavesTheRouter)
     EXPECT_FALSE (router.isHandlerListedUnder (address, Router::handlerListId));
 }
 
+TEST (RouterLifetime, ProxyHandlerLeavesTheRouterItJoinedAfterItsProxyMovesOn)
+{
+    Router joined, later;
+    mxq::MessageRouterProxy proxy (&joined);
+    auto handler = std::make_unique<mxq::AutoMessageHandler<mxq::MessageRouterProxy>> (proxy);
+    const auto* address = handler.get();
+
+    proxy.setRouter (&later);
+    EXPECT_EQ (handler->getRouter(), &joined);
+
+    handler.reset();
+    EXPECT_FALSE (joined.isHandlerListedUnder (address, Router::handlerListId));
+    EXPECT_FALSE (later.isRegisteredId (Router::handlerListId));
+}
+
 TEST (RouterLifetime, ProxyWithoutARouterRegistersNothing)
 {
     mxq::MessageRouterProxy proxy;
