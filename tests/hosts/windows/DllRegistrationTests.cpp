@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #ifndef NOMINMAX
  #define NOMINMAX
 #endif
@@ -22,5 +24,9 @@ TEST (WindowsDllRegistrations, TheFrameworkRegistersItsTestsAndImageTypeAtLoad)
     const auto found = LoadRegistrations::find (ModuleMemory::writableDataOf (module), ModuleMemory::ownMemoryReader());
     const auto missing = LoadRegistrations::missingFrameworkRegistrations (found);
 
-    EXPECT_TRUE (missing.empty()) << missing.front() << "\n" << LoadRegistrations::describe (found);
+    for (const auto& line : missing)
+        ADD_FAILURE() << line;
+
+    if (! missing.empty())
+        std::cout << LoadRegistrations::describe (found);
 }
