@@ -3,7 +3,8 @@
 # nothing but Windows system libraries.
 #
 # ZOLI_WINDOWS_DEPS: prefix of the static libjpeg and libpng built for this
-#   architecture (Debian's JUCE has no copy of its own, mingw no package).
+#   architecture (Debian's JUCE has no copy of its own, mingw no package);
+#   the Windows test programs' JUCE links them too.
 # ZOLI_WINDOWS_OUTPUT_DIR: where the finished DLL is copied, if set.
 set(ZOLI_WINDOWS_DEPS "" CACHE PATH "Prefix of the static libjpeg and libpng for this architecture")
 set(ZOLI_WINDOWS_OUTPUT_DIR "" CACHE PATH "Folder that receives the finished DLL")
@@ -13,13 +14,13 @@ if(NOT EXISTS "${ZOLI_WINDOWS_DEPS}/lib/libpng16.a" OR NOT EXISTS "${ZOLI_WINDOW
                         "(scripts/build-windows.sh builds them)")
 endif()
 
-add_library(zoli_windows_png STATIC IMPORTED)
+add_library(zoli_windows_png STATIC IMPORTED GLOBAL)
 set_target_properties(zoli_windows_png PROPERTIES
     IMPORTED_LOCATION ${ZOLI_WINDOWS_DEPS}/lib/libpng16.a
     INTERFACE_INCLUDE_DIRECTORIES ${ZOLI_WINDOWS_DEPS}/include
     INTERFACE_LINK_LIBRARIES z)
 
-add_library(zoli_windows_jpeg STATIC IMPORTED)
+add_library(zoli_windows_jpeg STATIC IMPORTED GLOBAL)
 set_target_properties(zoli_windows_jpeg PROPERTIES
     IMPORTED_LOCATION ${ZOLI_WINDOWS_DEPS}/lib/libjpeg.a
     INTERFACE_INCLUDE_DIRECTORIES ${ZOLI_WINDOWS_DEPS}/include)

@@ -159,43 +159,68 @@ juce::Result PrivateFile::replace (const juce::File& file, const void* data, siz
 // list; the files are written whole beside their target and moved into place.
 namespace privatefile
 {
-    juce::Result writeWhole (const juce::File& file, const void* data, size_t numBytes, bool replaceExisting)
+    juce::Result failure (const juce::File& file)
     {
-        const auto failed = juce::Result::fail ("Could not write " + file.getFullPathName());
+        return juce::Result::fail ("Could not write " + file.getFullPathName());
+    }
 
-        if (! file.getParentDirectory().createDirectory())
-            return failed;
+    /** The target's folder made if need be, then the bytes in a new hidden
+        file beside the target, ready to be moved into place.
+    */
+    juce::Result writeBeside (const juce::File& file, const void* data, size_t numBytes, const juce::TemporaryFile& temporary)
+    {
+        // Another writer may make the folder between the look and the making.
+        const auto folder = file.getParentDirectory();
 
-        juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+        if (folder.createDirectory().failed() && ! folder.isDirectory())
+            return failure (file);
 
-        {
-            juce::FileOutputStream out (temporary.getFile());
+        juce::FileOutputStream out (temporary.getFile());
 
-            if (! out.openedOk() || ! out.write (data, numBytes))
-                return failed;
+        if (! out.openedOk() || ! out.write (data, numBytes))
+            return failure (file);
 
-            out.flush();
-
-            if (out.getStatus().failed())
-                return failed;
-        }
-
-        if (! replaceExisting && file.exists())
-            return juce::Result::ok();
-
-        return temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : failed;
+        out.flush();
+        return out.getStatus().wasOk() ? juce::Result::ok() : failure (file);
     }
 }
 
 juce::Result PrivateFile::createExclusively (const juce::File& file, const void* data, size_t numBytes, bool& alreadyExisted)
 {
-    alreadyExisted = file.exists();
-    return alreadyExisted ? juce::Result::ok() : privatefile::writeWhole (file, data, numBytes, false);
+    alreadyExisted = false;
+
+    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const auto written = privatefile::writeBeside (file, data, numBytes, temporary);
+
+    if (written.failed())
+        return written;
+
+    // A move that may not replace publishes the complete file under its
+    // name, or fails when the name is taken.
+    if (::MoveFileExW (temporary.getFile().getFullPathName().toWideCharPointer(),
+                       file.getFullPathName().toWideCharPointer(), MOVEFILE_WRITE_THROUGH))
+        return juce::Result::ok();
+
+    const auto error = ::GetLastError();
+
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+    {
+        alreadyExisted = true;
+        return juce::Result::ok();
+    }
+
+    return privatefile::failure (file);
 }
 
 juce::Result PrivateFile::replace (const juce::File& file, const void* data, size_t numBytes)
 {
-    return privatefile::writeWhole (file, data, numBytes, true);
+    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const auto written = privatefile::writeBeside (file, data, numBytes, temporary);
+
+    if (written.failed())
+        return written;
+
+    return temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : privatefile::failure (file);
 }
 
 #endif

@@ -66,6 +66,31 @@ namespace
             size -= (size_t) written;
         }
     }
+   #else
+    // JUCE's own crash hook forgets the filter it replaces, and a host must
+    // get its filter back when the routine goes (the code a filter points
+    // into may be unloaded with us): the routine has a filter of its own.
+    std::atomic<juce::SystemStats::CrashHandlerFunction> crashHandler { nullptr };
+
+    LONG WINAPI crashFilter (EXCEPTION_POINTERS* pointers)
+    {
+        if (auto* handler = crashHandler.load())
+            handler (pointers);
+
+        return EXCEPTION_EXECUTE_HANDLER;
+    }
+
+    struct InstalledFilter
+    {
+        bool installed = false;
+        LPTOP_LEVEL_EXCEPTION_FILTER previous = nullptr;
+    };
+
+    InstalledFilter& installedFilter()
+    {
+        static InstalledFilter filter;
+        return filter;
+    }
    #endif
 }
 
@@ -122,7 +147,14 @@ void CrashReportRoutine::install (juce::SystemStats::CrashHandlerFunction handle
 
     handlers.installed = true;
    #else
-    juce::SystemStats::setApplicationCrashHandler (handler);
+    auto& filter = installedFilter();
+    crashHandler.store (handler);
+    const auto replaced = ::SetUnhandledExceptionFilter (&crashFilter);
+
+    if (! filter.installed)
+        filter.previous = replaced;
+
+    filter.installed = true;
    #endif
 }
 
@@ -145,6 +177,20 @@ void CrashReportRoutine::uninstall()
     }
 
     handlers.installed = false;
+   #else
+    auto& filter = installedFilter();
+
+    if (! filter.installed)
+        return;
+
+    // A host that put its own filter in after us keeps it. The system offers
+    // no way to read the filter without setting one.
+    const auto current = ::SetUnhandledExceptionFilter (filter.previous);
+
+    if (current != &crashFilter)
+        ::SetUnhandledExceptionFilter (current);
+
+    filter.installed = false;
    #endif
 }
 
