@@ -9,23 +9,20 @@
 //     EXPECT_EQ (errors.size(), 1u);
 //
 // ERROR alerts never open a window: they are collected, and alerts() returns
-// those the message loop has delivered so far (deliverPendingMessages() delivers them).
+// those the message loop has delivered so far (zoli_test::dispatchPendingMessages()
+// delivers them).
 // An error logged while an earlier alert still waits has no alert of its own:
 // the waiting one's text counts it.
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "MessagePump.h"
+#include "TempFolder.h"
+
 #include <cstring>
-#include <unistd.h>
 #include <memory>
 #include <utility>
 #include <vector>
-
-namespace juce
-{
-    // Provided by JUCE's event loop; not in its public headers.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace mxq::test
 {
@@ -87,23 +84,6 @@ inline std::vector<WrittenLogEntry> readLogEntries (const juce::File& logFile)
     return entries;
 }
 
-/** A new, empty folder under the temporary directory. Test programs run in
-    parallel, so the name carries the process id and a fresh UUID, and the
-    folder is created at once.
-*/
-inline juce::File makeUniqueLogTestFolder()
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("zoli-log-test-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString());
-    folder.createDirectory();
-    return folder;
-}
-
-inline void deliverPendingMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-}
-
 class ScopedLogService
 {
 public:
@@ -114,9 +94,9 @@ public:
         presenter are always the service's own.
     */
     explicit ScopedLogService (mxq::AnalyticsManager::Settings settings = defaultSettings())
-        : folder (makeUniqueLogTestFolder())
+        : temp ("zoli-log-test")
     {
-        settings.folder = folder;
+        settings.folder = temp.folder;
         settings.alertPresenter = [collected = collectedAlerts] (const juce::String& title, const juce::String& text)
         {
             collected->emplace_back (title, text);
@@ -127,7 +107,6 @@ public:
     ~ScopedLogService()
     {
         manager.reset();
-        folder.deleteRecursively();
     }
 
     static mxq::AnalyticsManager::Settings defaultSettings()
@@ -140,7 +119,7 @@ public:
     }
 
     mxq::AnalyticsManager& getManager()         { return *manager; }
-    const juce::File& getFolder() const         { return folder; }
+    const juce::File& getFolder() const         { return temp.folder; }
 
     /** Writes what is queued, then reads back every entry of the log file. */
     std::vector<WrittenLogEntry> entries()
@@ -168,7 +147,7 @@ public:
     void stop()                                 { manager.reset(); }
 
 private:
-    juce::File folder;
+    TempFolder temp;
     std::shared_ptr<std::vector<Alert>> collectedAlerts = std::make_shared<std::vector<Alert>>();
     std::unique_ptr<mxq::AnalyticsManager> manager;
 };

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <unistd.h>
+#include <vector>
 
 namespace mxq::test
 {
@@ -26,5 +27,16 @@ struct TempFolder
 
     juce::File folder;
 };
+
+/** Writes a file of exactly the given size, filled with one character. */
+inline void writeFileOfSize (const juce::File& file, juce::int64 size, char fill = 'x')
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    const std::vector<char> chunk (1 << 20, fill);
+
+    for (juce::int64 left = size; left > 0; left -= (juce::int64) chunk.size())
+        out.write (chunk.data(), (size_t) juce::jmin (left, (juce::int64) chunk.size()));
+}
 
 } // namespace mxq::test

@@ -81,7 +81,7 @@ TEST (AnalyticsLog, OnlyErrorsRaiseAnAlert)
     AnalyticsManager::log ("a.cpp", 3, AnalyticsManager::info, "info");
 
     EXPECT_TRUE (service.alerts().empty()); // shown later, on the message loop
-    mxq::test::deliverPendingMessages();
+    zoli_test::dispatchPendingMessages();
 
     ASSERT_EQ (service.alerts().size(), 1u);
     EXPECT_EQ (service.alerts()[0].first, "Error");
@@ -91,7 +91,7 @@ TEST (AnalyticsLog, OnlyErrorsRaiseAnAlert)
 
 TEST (AnalyticsLog, AnErrorLoggedOnAWorkerThreadIsShownOnTheMessageThread)
 {
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     std::vector<bool> onMessageThread;
     AnalyticsManager::Settings settings;
     settings.folder = temp.folder;
@@ -104,7 +104,7 @@ TEST (AnalyticsLog, AnErrorLoggedOnAWorkerThreadIsShownOnTheMessageThread)
         AnalyticsManager manager (settings);
         std::thread worker ([] { AnalyticsManager::log ("w.cpp", 9, AnalyticsManager::error, "from a worker"); });
         worker.join();
-        mxq::test::deliverPendingMessages();
+        zoli_test::dispatchPendingMessages();
     }
 
     EXPECT_EQ (onMessageThread, std::vector<bool> { true });
@@ -118,7 +118,7 @@ TEST (AnalyticsLog, WithoutAServiceLogDoesNothingAndPostsNothing)
     for (int level : { 0, 1, 2, 3, 7 })
         AnalyticsManager::log ("a.cpp", 1, level, "nobody listens");
 
-    mxq::test::deliverPendingMessages();
+    zoli_test::dispatchPendingMessages();
     EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), windowsBefore);
 }
 
@@ -131,7 +131,7 @@ TEST (AnalyticsLog, AfterTheServiceHasGoneLogReachesNothing)
     const auto sizeAfterStop = logFile.getSize();
 
     AnalyticsManager::log ("a.cpp", 2, AnalyticsManager::error, "after");
-    mxq::test::deliverPendingMessages();
+    zoli_test::dispatchPendingMessages();
 
     EXPECT_EQ (logFile.getSize(), sizeAfterStop);
     EXPECT_TRUE (service.alerts().empty());
@@ -151,7 +151,7 @@ TEST (AnalyticsLog, EntriesQueuedWhenTheServiceStopsAreWritten)
 
 TEST (AnalyticsLog, AnExistingLogIsKeptAndAppendedTo)
 {
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     const auto logFile = temp.folder.getChildFile (AnalyticsManager::logFileName);
     logFile.replaceWithText ("an earlier run's line\n", false, false, "\n");
 
@@ -173,7 +173,7 @@ TEST (AnalyticsLog, AnExistingLogIsKeptAndAppendedTo)
 TEST (AnalyticsLog, ASecondServiceDoesNotTakeTheFirstOnesPlace)
 {
     ScopedLogService first;
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     AnalyticsManager::Settings settings;
     settings.folder = temp.folder;
 
@@ -207,7 +207,7 @@ TEST (AnalyticsLog, AServiceWithoutAFolderStaysInactive)
 
 TEST (AnalyticsLog, LogCallsRacingTheServicesDestructionAreSafe)
 {
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     AnalyticsManager::Settings settings;
     settings.folder = temp.folder;
 
@@ -257,7 +257,7 @@ TEST_P (ErrorAlertWhileOneWaits, LaterErrorsAreCountedInTheWaitingAlert)
         AnalyticsManager::log ("a.cpp", i, AnalyticsManager::error, "error " + juce::String (i));
 
     EXPECT_EQ (service.getManager().getNumWaitingAlerts(), 1);
-    mxq::test::deliverPendingMessages();
+    zoli_test::dispatchPendingMessages();
     EXPECT_EQ (service.getManager().getNumWaitingAlerts(), 0);
 
     ASSERT_EQ (service.alerts().size(), 1u);
@@ -266,7 +266,7 @@ TEST_P (ErrorAlertWhileOneWaits, LaterErrorsAreCountedInTheWaitingAlert)
 
     // Once shown, the next error has an alert of its own.
     AnalyticsManager::log ("a.cpp", 99, AnalyticsManager::error, "a later error");
-    mxq::test::deliverPendingMessages();
+    zoli_test::dispatchPendingMessages();
     ASSERT_EQ (service.alerts().size(), 2u);
     EXPECT_EQ (service.alerts()[1].second, "a later error");
 }
@@ -361,7 +361,7 @@ TEST (AnalyticsLog, TwoThreadsLoggingErrorsInALoopKeepTheQueueAndTheWaitingAlert
     EXPECT_LE (mostQueued, AnalyticsManager::maxQueuedEntries);
     EXPECT_LE (mostWaitingAlerts, 1);
 
-    mxq::test::deliverPendingMessages();
+    zoli_test::dispatchPendingMessages();
     ASSERT_EQ (service.alerts().size(), 1u);
     EXPECT_TRUE (service.alerts()[0].second.startsWith ("thread "));
     EXPECT_TRUE (service.alerts()[0].second.endsWith ("more errors followed; see the log.)"));

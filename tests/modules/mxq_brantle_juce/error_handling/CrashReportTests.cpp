@@ -52,7 +52,7 @@ MXQ_TEST_CHILD_ENTRY (faultWithTheCrashHandlerInstalled)
 
 TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
 {
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     mxq::test::TestChild child ("faultWithTheCrashHandlerInstalled",
                                 { { crashFolderVariable, temp.folder.getFullPathName().toStdString() } });
     ASSERT_TRUE (child.started());
@@ -72,7 +72,7 @@ TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
     for (int run = 0; run < 2; ++run)
     {
         AnalyticsManager manager (crashSettings (temp.folder, alerts));
-        mxq::test::deliverPendingMessages();
+        zoli_test::dispatchPendingMessages();
     }
 
     ASSERT_EQ (alerts->size(), 1u);
@@ -113,7 +113,7 @@ MXQ_TEST_CHILD_ENTRY (faultWithTheApplicationsOwnHook)
 
 TEST (CrashReport, IsWrittenFromTheApplicationsOwnHookWhenTheServiceLeavesTheHookAlone)
 {
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     mxq::test::TestChild child ("faultWithTheApplicationsOwnHook",
                                 { { crashFolderVariable, temp.folder.getFullPathName().toStdString() } });
     ASSERT_TRUE (child.started());
@@ -130,7 +130,7 @@ class CrashRoutineWithEitherHookOption : public ::testing::TestWithParam<bool> {
 TEST_P (CrashRoutineWithEitherHookOption, WritesWhileAServiceIsActiveAndTakesTheHookOnlyWhenAsked)
 {
     const bool installHook = GetParam();
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     const auto report = temp.folder.getChildFile (AnalyticsManager::crashReportFileName);
     const auto notice = temp.folder.getChildFile (AnalyticsManager::crashNoticeFileName);
 
@@ -172,7 +172,7 @@ TEST (CrashReport, HandlerGivesTheHostsHandlersBackWhenTheServiceGoes)
     ::sigemptyset (&hosts.sa_mask);
     ::sigaction (SIGSEGV, &hosts, nullptr);
 
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     auto settings = crashSettings (temp.folder);
     settings.installCrashHandler = true;
 

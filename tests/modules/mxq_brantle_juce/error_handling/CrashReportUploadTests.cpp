@@ -145,7 +145,7 @@ TEST_P (UploadSize, SendsFilesUpToTheLimitAndSetsLargerOnesAside)
     const auto& c = GetParam();
 
     if (c.size >= 0)
-        mxq::test::logtest::writeFileOfSize (report, c.size);
+        mxq::test::writeFileOfSize (report, c.size);
 
     manager.uploadCrashReport();
 
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P (AnalyticsManager, UploadSize, ::testing::Values (
 //==============================================================================
 TEST_F (Upload, ARotationHasTheWriterSendTheMovedLog)
 {
-    mxq::test::logtest::writeFileOfSize (manager.getLogFile(), 1025);
+    mxq::test::writeFileOfSize (manager.getLogFile(), 1025);
     manager.timerCallback();
 
     ASSERT_TRUE (server.waitForRequests (1));
@@ -223,7 +223,7 @@ TEST (UploadAtStart, WhatAnEarlierRunLeftIsSentWhenTheServiceStarts)
 {
     LocalHttpServer server;
     ASSERT_TRUE (server.isListening());
-    mxq::test::logtest::TempFolder temp;
+    mxq::test::TempFolder temp;
     temp.folder.getChildFile (AnalyticsManager::crashReportFileName)
         .replaceWithText ("Version:2.3.4\nframe 0\n", false, false, "\n");
 

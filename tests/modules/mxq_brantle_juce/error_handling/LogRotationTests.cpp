@@ -66,7 +66,7 @@ TEST_P (LogRotation, MovesTheLogAsidePastTheLimitUnlessABackupAwaitsUpload)
     const auto logFile = manager.getLogFile();
     const auto backup = manager.getBackupLogFile();
 
-    mxq::test::logtest::writeFileOfSize (logFile, c.logSize);
+    mxq::test::writeFileOfSize (logFile, c.logSize);
 
     if (c.backupExists)
         backup.replaceWithText ("an earlier backup", false, false, "\n");
@@ -113,11 +113,11 @@ TEST (LogRotationOnce, WithUploadsASecondRotationWaitsForTheBackupToGo)
     auto& manager = rotating.manager;
     ASSERT_TRUE (manager.isUploadEnabled());
 
-    mxq::test::logtest::writeFileOfSize (manager.getLogFile(), 2000);
+    mxq::test::writeFileOfSize (manager.getLogFile(), 2000);
     manager.timerCallback();
     ASSERT_TRUE (manager.getBackupLogFile().exists());
 
-    mxq::test::logtest::writeFileOfSize (manager.getLogFile(), 3000, 'y');
+    mxq::test::writeFileOfSize (manager.getLogFile(), 3000, 'y');
     manager.timerCallback();
     EXPECT_EQ (manager.getBackupLogFile().getSize(), 2000);
     EXPECT_EQ (manager.getLogFile().getSize(), 3000);
