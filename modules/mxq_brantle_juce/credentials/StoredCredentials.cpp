@@ -11,7 +11,7 @@ namespace storedcredentials
     /** The key source's key as a cipher. The key is released as soon as the
         cipher has it, so the raw bytes never outlive this call.
     */
-    std::unique_ptr<BlowFishExtended> makeCipher (KeyData* keySource, juce::String& error)
+    static std::unique_ptr<BlowFishExtended> makeCipher (KeyData* keySource, juce::String& error)
     {
         if (keySource == nullptr)
         {
@@ -37,14 +37,14 @@ namespace storedcredentials
     // JUCE reads nothing but the record that save writes: whatever else a
     // file could hold (repeated names, numbers where text belongs) takes
     // JUCE's reader and its conversions into undefined behaviour.
-    bool isCredentialsRecord (const void* data, size_t numBytes)
+    static bool isCredentialsRecord (const void* data, size_t numBytes)
     {
         return TreeDataCheck::isStringRecord (data, numBytes, type, { usernameName, passwordName });
     }
 
     /** Decrypts cipher text into the two values, and wipes the plain bytes. */
-    juce::Result read (const BlowFishExtended& cipher, juce::MemoryBlock& data,
-                       juce::String& username, juce::String& password)
+    static juce::Result read (const BlowFishExtended& cipher, juce::MemoryBlock& data,
+                              juce::String& username, juce::String& password)
     {
         juce::ValueTree tree;
         const auto decrypted = cipher.decryptTree (data, tree, isCredentialsRecord);
