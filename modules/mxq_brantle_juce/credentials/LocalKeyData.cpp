@@ -50,41 +50,15 @@ juce::Result LocalKeyData::loadKey()
     if (keyFile == juce::File())
         return fail ("No key file was given");
 
-    auto readKeyFile = [this, &fail]
-    {
-        const auto size = keyFile.getSize();
+    // Reading is the only look at the key file: a new key is made only when
+    // nothing at all has the name, so a key file that is there but cannot be
+    // read (a FIFO, a device, no permission) is never replaced, which would
+    // lose the credentials for good.
+    juce::MemoryBlock bytes;
+    auto outcome = RegularFileReader::read (keyFile, (size_t) maxFileBytes, bytes);
+    bool made = false;
 
-        if (size <= 0)
-            return fail ("The key file " + keyFile.getFullPathName() + " is empty");
-
-        if (size > maxFileBytes)
-            return fail ("The key file " + keyFile.getFullPathName() + " is too long");
-
-        juce::MemoryBlock bytes;
-
-        if (! keyFile.loadFileAsData (bytes) || bytes.getSize() != (size_t) size)
-        {
-            secureZero (bytes.getData(), bytes.getSize());
-            return fail ("Could not read the key file " + keyFile.getFullPathName());
-        }
-
-        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
-        key.insert (key.end(), b, b + bytes.getSize());
-        secureZero (bytes.getData(), bytes.getSize());
-        return juce::Result::ok();
-    };
-
-    juce::Result result = juce::Result::ok();
-
-    if (keyFile.existsAsFile())
-    {
-        result = readKeyFile();
-    }
-    else if (keyFile.isDirectory())
-    {
-        return fail ("The key file " + keyFile.getFullPathName() + " is a folder");
-    }
-    else
+    if (outcome == RegularFileReader::Outcome::missing)
     {
         std::random_device device;
         std::uniform_int_distribution<int> byte (0, 255);
@@ -94,21 +68,47 @@ juce::Result LocalKeyData::loadKey()
             b = (juce::uint8) byte (device);
 
         bool someoneElseMadeIt = false;
-        result = PrivateFile::createExclusively (keyFile, fresh, sizeof (fresh), someoneElseMadeIt);
+        const auto created = PrivateFile::createExclusively (keyFile, fresh, sizeof (fresh), someoneElseMadeIt);
 
-        if (result.wasOk())
+        if (created.wasOk() && ! someoneElseMadeIt)
         {
-            if (someoneElseMadeIt)
-                result = readKeyFile();
-            else
-                key.insert (key.end(), fresh, fresh + sizeof (fresh));
+            key.insert (key.end(), fresh, fresh + sizeof (fresh));
+            made = true;
         }
 
         secureZero (fresh, sizeof (fresh));
+
+        if (created.failed())
+            return fail (created.getErrorMessage());
+
+        if (! made)
+            outcome = RegularFileReader::read (keyFile, (size_t) maxFileBytes, bytes);
     }
 
-    if (result.failed())
-        return fail (result.getErrorMessage());
+    if (! made)
+    {
+        const auto path = keyFile.getFullPathName();
+
+        switch (outcome)
+        {
+            case RegularFileReader::Outcome::read:
+                if (bytes.isEmpty())
+                    return fail ("The key file " + path + " is empty");
+
+                key.insert (key.end(), static_cast<const juce::uint8*> (bytes.getData()),
+                            static_cast<const juce::uint8*> (bytes.getData()) + bytes.getSize());
+                secureZero (bytes.getData(), bytes.getSize());
+                break;
+
+            case RegularFileReader::Outcome::notRegularFile: return fail ("The key file " + path + " is not a regular file");
+            case RegularFileReader::Outcome::tooLarge:       return fail ("The key file " + path + " is too long");
+
+            // Missing here: a link to nowhere, or a file that went as it was made.
+            case RegularFileReader::Outcome::missing:
+            case RegularFileReader::Outcome::unreadable:
+            default:                                         return fail ("Could not read the key file " + path);
+        }
+    }
 
     key.insert (key.end(), extraKeyBytes, extraKeyBytes + extraBytes);
     lastError.clear();

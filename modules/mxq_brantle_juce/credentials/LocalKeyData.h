@@ -20,10 +20,11 @@ public:
     void releaseKey() override;
     juce::String getLastError() const override    { return lastError; }
 
-    /** Assembles the key: the key file's bytes (made first when there is no
-        such file), then the creator's bytes. An empty key file, one longer
-        than maxFileBytes, or one that cannot be read or written leaves no
-        key and says why.
+    /** Assembles the key: the key file's bytes (made first when nothing has
+        its name), then the creator's bytes. An empty key file, one longer
+        than maxFileBytes, something that is not a regular file (a folder,
+        FIFO or device), or one that cannot be read or written leaves no key,
+        says why, and is left as it is.
     */
     juce::Result loadKey();
 

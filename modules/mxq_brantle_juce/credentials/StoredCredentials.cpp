@@ -1,12 +1,17 @@
 namespace mxq
 {
 
-namespace
+// The module is one translation unit: helpers get a namespace of their own.
+namespace storedcredentials
 {
+    constexpr const char* type = "credentials";
+    constexpr const char* usernameName = "username";
+    constexpr const char* passwordName = "password";
+
     /** The key source's key as a cipher. The key is released as soon as the
         cipher has it, so the raw bytes never outlive this call.
     */
-    std::unique_ptr<BlowFishExtended> makeCipher (KeyData* keySource, juce::String& error)
+    static std::unique_ptr<BlowFishExtended> makeCipher (KeyData* keySource, juce::String& error)
     {
         if (keySource == nullptr)
         {
@@ -28,6 +33,30 @@ namespace
         keySource->releaseKey();
         return cipher;
     }
+
+    // JUCE reads nothing but the record that save writes: whatever else a
+    // file could hold (repeated names, numbers where text belongs) takes
+    // JUCE's reader and its conversions into undefined behaviour.
+    static bool isCredentialsRecord (const void* data, size_t numBytes)
+    {
+        return TreeDataCheck::isStringRecord (data, numBytes, type, { usernameName, passwordName });
+    }
+
+    /** Decrypts cipher text into the two values, and wipes the plain bytes. */
+    static juce::Result read (const BlowFishExtended& cipher, juce::MemoryBlock& data,
+                              juce::String& username, juce::String& password)
+    {
+        juce::ValueTree tree;
+        const auto decrypted = cipher.decryptTree (data, tree, isCredentialsRecord);
+        secureZero (data.getData(), data.getSize());
+
+        if (decrypted.failed())
+            return decrypted;
+
+        username = tree[usernameName].toString();
+        password = tree[passwordName].toString();
+        return juce::Result::ok();
+    }
 }
 
 StoredCredentials::StoredCredentials (const juce::String& n, const juce::File& f,
@@ -46,47 +75,44 @@ StoredCredentials::~StoredCredentials()
 juce::Result StoredCredentials::load()
 {
     juce::String error;
-    const auto cipher = makeCipher (keySource, error);
+    const auto cipher = storedcredentials::makeCipher (keySource, error);
 
     if (cipher == nullptr)
         return juce::Result::fail (error);
 
-    if (! file.existsAsFile())
-        return juce::Result::ok();
-
-    if (file.getSize() > maxFileBytes)
-        return juce::Result::fail ("The credentials file " + file.getFullPathName() + " is too large");
-
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data))
-        return juce::Result::fail ("Could not read the credentials file " + file.getFullPathName());
+    switch (RegularFileReader::read (file, (size_t) maxFileBytes, data))
+    {
+        case RegularFileReader::Outcome::read:           break;
+        case RegularFileReader::Outcome::missing:        return juce::Result::ok();
+        case RegularFileReader::Outcome::notRegularFile: return juce::Result::fail ("The credentials file " + file.getFullPathName() + " is not a regular file");
+        case RegularFileReader::Outcome::tooLarge:       return juce::Result::fail ("The credentials file " + file.getFullPathName() + " is too large");
+        case RegularFileReader::Outcome::unreadable:
+        default:                                         return juce::Result::fail ("Could not read the credentials file " + file.getFullPathName());
+    }
 
-    juce::ValueTree tree;
-    const auto decrypted = cipher->decryptTree (data, tree);
-    secureZero (data.getData(), data.getSize());
-
-    if (decrypted.failed())
-        return decrypted;
-
-    username = tree["username"].toString();
-    password = tree["password"].toString();
-    return juce::Result::ok();
+    return storedcredentials::read (*cipher, data, username, password);
 }
 
 juce::Result StoredCredentials::save()
 {
     juce::String error;
-    const auto cipher = makeCipher (keySource, error);
+    const auto cipher = storedcredentials::makeCipher (keySource, error);
 
     if (cipher == nullptr)
         return juce::Result::fail (error);
 
-    juce::ValueTree tree ("credentials");
-    tree.setProperty ("username", username, nullptr);
-    tree.setProperty ("password", password, nullptr);
+    juce::ValueTree tree (storedcredentials::type);
+    tree.setProperty (storedcredentials::usernameName, username, nullptr);
+    tree.setProperty (storedcredentials::passwordName, password, nullptr);
 
     const auto cipherText = cipher->encryptTree (tree);
+
+    // Load refuses larger files: such credentials would be lost on reading.
+    if (cipherText.getSize() > (size_t) maxFileBytes)
+        return juce::Result::fail ("The user name and password are too long to store");
+
     return PrivateFile::replace (file, cipherText.getData(), cipherText.getSize());
 }
 

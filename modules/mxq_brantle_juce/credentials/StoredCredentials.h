@@ -16,13 +16,15 @@ struct StoredCredentials
     ~StoredCredentials();
 
     /** Reads the file into username and password. A missing file changes
-        nothing and is no failure; a file that cannot be read or decrypted
-        changes nothing and fails.
+        nothing and is no failure; anything else that does not give the two
+        values (not a regular file, too large, unreadable, not decrypted, not
+        the record that save writes) changes nothing and fails.
     */
     juce::Result load();
 
     /** Writes username and password to the file. Fails, keeping the old file,
-        when there is no key or the file cannot be written.
+        when there is no key, when the two are too long for load to read back,
+        or when the file cannot be written.
     */
     juce::Result save();
 

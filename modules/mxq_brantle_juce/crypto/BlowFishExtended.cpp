@@ -106,14 +106,14 @@ juce::MemoryBlock BlowFishExtended::encryptTree (const juce::ValueTree& tree) co
     return block;
 }
 
-juce::Result BlowFishExtended::decryptTree (juce::MemoryBlock& data, juce::ValueTree& out) const
+juce::Result BlowFishExtended::decryptTree (juce::MemoryBlock& data, juce::ValueTree& out, TreeCheck isReadable) const
 {
     const auto result = decryptData (data);
 
     if (result.failed())
         return result;
 
-    if (! TreeDataCheck::isWellFormed (data.getData(), data.getSize()))
+    if (! isReadable (data.getData(), data.getSize()))
         return juce::Result::fail (corruptDataMessage);
 
     out = juce::ValueTree::readFromData (data.getData(), data.getSize());

@@ -36,10 +36,15 @@ public:
 
     juce::MemoryBlock encryptTree (const juce::ValueTree&) const;
 
-    /** Decrypts and reads a tree. Bytes that do not form a well-made tree
-        fail with "Corrupt data or key" and leave out unchanged.
+    /** Decides whether JUCE may read the plain bytes as a tree. */
+    using TreeCheck = bool (*) (const void* data, size_t numBytes);
+
+    /** Decrypts and reads a tree. Bytes that the check refuses (by default,
+        any that do not form a well-made tree) fail with "Corrupt data or key"
+        and leave out unchanged.
     */
-    juce::Result decryptTree (juce::MemoryBlock& data, juce::ValueTree& out) const;
+    juce::Result decryptTree (juce::MemoryBlock& data, juce::ValueTree& out,
+                              TreeCheck isReadable = TreeDataCheck::isWellFormed) const;
 
     static void appendUtf8 (const juce::String&, juce::MemoryBlock&);
 

@@ -1,3 +1,5 @@
+#include <string_view>
+
 namespace mxq
 {
 
@@ -25,13 +27,26 @@ namespace
             if (! count (numProperties) || (size_t) numProperties > remaining() / 3)
                 return false;
 
+            std::vector<std::string_view> names;
+            names.reserve ((size_t) numProperties);
+
             for (int i = 0; i < numProperties; ++i)
             {
+                const auto start = pos;
                 size_t nameLength = 0;
 
                 if (! string (nameLength) || nameLength == 0 || ! value (depth))
                     return false;
+
+                names.emplace_back (reinterpret_cast<const char*> (data + start), nameLength);
             }
+
+            // JUCE's writer never repeats a name; its reader compares a repeated
+            // name's values, and two empty blocks reach memcmp with null pointers.
+            std::sort (names.begin(), names.end());
+
+            if (std::adjacent_find (names.begin(), names.end()) != names.end())
+                return false;
 
             int numChildren = 0;
 
@@ -44,6 +59,20 @@ namespace
                     return false;
 
             return true;
+        }
+
+        bool stringRecord (const char* type, std::initializer_list<const char*> propertyNames)
+        {
+            int numProperties = 0, numChildren = 0;
+
+            if (! text (type) || ! count (numProperties) || (size_t) numProperties != propertyNames.size())
+                return false;
+
+            for (const auto* name : propertyNames)
+                if (! text (name) || ! stringValue())
+                    return false;
+
+            return count (numChildren) && numChildren == 0 && remaining() == 0;
         }
 
     private:
@@ -61,9 +90,15 @@ namespace
             return true;
         }
 
-        // JUCE's strings hold valid UTF-8 only: it miscounts anything else,
-        // overlong forms included. A zero byte ends the text, as for JUCE.
-        static bool isValidUtf8 (const juce::uint8* p, size_t length)
+        // UTF-8 as JUCE writes it: every character in its shortest form,
+        // surrogates included, with JUCE's four-byte form reaching 0x3fffff.
+        // UTF-16 text with stray surrogates gives such characters (a lone one
+        // stays a surrogate; JUCE joins one with any next unit from 0xdc00 up,
+        // up to 0x20ffff), and JUCE reads them back the same. JUCE sizes a
+        // string by the characters it decodes and then copies its bytes, so
+        // any longer form (overlong, cut off, stray continuation bytes) would
+        // overrun the copy. A zero byte ends the text, as for JUCE.
+        static bool isJuceUtf8 (const juce::uint8* p, size_t length)
         {
             for (size_t i = 0; i < length && p[i] != 0;)
             {
@@ -74,7 +109,7 @@ namespace
                 if (lead < 0x80)                { ++i; continue; }
                 else if ((lead & 0xe0) == 0xc0) { extra = 1; c = lead & 0x1f; }
                 else if ((lead & 0xf0) == 0xe0) { extra = 2; c = lead & 0x0f; }
-                else if ((lead & 0xf8) == 0xf0) { extra = 3; c = lead & 0x07; }
+                else if ((lead & 0xf0) == 0xf0) { extra = 3; c = lead & 0x0f; }
                 else                            return false;
 
                 if (length - i <= (size_t) extra)
@@ -90,7 +125,7 @@ namespace
 
                 static constexpr juce::uint32 smallest[] = { 0, 0x80, 0x800, 0x10000 };
 
-                if (c < smallest[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+                if (c < smallest[extra])
                     return false;
 
                 i += (size_t) extra + 1;
@@ -109,11 +144,21 @@ namespace
 
             length = (size_t) (end - (data + pos));
 
-            if (! isValidUtf8 (data + pos, length))
+            if (! isJuceUtf8 (data + pos, length))
                 return false;
 
             pos += length + 1;
             return true;
+        }
+
+        // A zero-terminated string that is exactly the expected text.
+        bool text (const char* expected)
+        {
+            const auto start = pos;
+            size_t length = 0;
+
+            return string (length) && length == std::strlen (expected)
+                && std::memcmp (data + start, expected, length) == 0;
         }
 
         // As OutputStream::writeCompressedInt writes it; negative counts are
@@ -148,6 +193,25 @@ namespace
             return true;
         }
 
+        // A string value's text with its terminator.
+        bool stringPayload (size_t payload)
+        {
+            return payload >= 1 && payload <= remaining() && data[pos + payload - 1] == 0
+                && isJuceUtf8 (data + pos, payload - 1) && skip (payload);
+        }
+
+        // A juce::var that holds a string, and nothing else.
+        bool stringValue()
+        {
+            int numBytes = 0;
+
+            if (! count (numBytes) || numBytes < 2 || (size_t) numBytes > remaining() || data[pos] != 5)
+                return false;
+
+            ++pos;
+            return stringPayload ((size_t) numBytes - 1);
+        }
+
         // One juce::var: its byte count covers the marker and the payload.
         bool value (int depth)
         {
@@ -173,8 +237,7 @@ namespace
                 case 3:  return payload == 0;                               // false
                 case 4:                                                      // double
                 case 6:  return payload == 8 && skip (8);                   // int64
-                case 5:  return payload >= 1 && data[end - 1] == 0                        // string with its terminator
-                             && isValidUtf8 (data + pos, payload - 1) && skip (payload);
+                case 5:  return stringPayload (payload);
                 case 8:  return skip (payload);                              // binary
 
                 case 7:                                                      // array
@@ -203,6 +266,15 @@ bool TreeDataCheck::isWellFormed (const void* data, size_t numBytes)
         return false;
 
     return TreeDataWalker (data, numBytes).tree (0);
+}
+
+bool TreeDataCheck::isStringRecord (const void* data, size_t numBytes, const char* type,
+                                    std::initializer_list<const char*> propertyNames)
+{
+    if (data == nullptr || numBytes == 0)
+        return false;
+
+    return TreeDataWalker (data, numBytes).stringRecord (type, propertyNames);
 }
 
 } // namespace mxq

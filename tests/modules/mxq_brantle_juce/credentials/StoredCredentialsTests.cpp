@@ -2,8 +2,11 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "TestChildProcess.h"
+
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +218,288 @@ namespace
         DamageRow { "cut by a block",      Damage::cutByEight,       "Corrupt data or key" },
         DamageRow { "cut by three bytes",  Damage::cutByThree,       "Invalid input data" },
         DamageRow { "too large",           Damage::tooLarge,         "The credentials file" }),
+        [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+    //==============================================================================
+    juce::String fromUtf16 (std::initializer_list<juce::uint16> units)
+    {
+        std::vector<juce::uint16> text (units);
+        text.push_back (0);
+        return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text.data())));
+    }
+
+    juce::String chars (std::initializer_list<juce::juce_wchar> characters)
+    {
+        juce::String text;
+
+        for (auto c : characters)
+            text += juce::String::charToString (c);
+
+        return text;
+    }
+
+    struct ValuesRow
+    {
+        const char* name;
+        juce::String (*username)();
+        juce::String (*password)();
+    };
+
+    void PrintTo (const ValuesRow& row, std::ostream* os)   { *os << row.name; }
+
+    class OddValues : public StoredCredentialsTest,
+                      public ::testing::WithParamInterface<ValuesRow> {};
+
+    TEST_P (OddValues, ReadBackAsTheyWereSaved)
+    {
+        const auto username = GetParam().username();
+        const auto password = GetParam().password();
+
+        LocalKeyData keys (keyFile(), extraBytes);
+        StoredCredentials credentials ("Test", credentialsFile(), username, password, &keys, false);
+        ASSERT_TRUE (credentials.save().wasOk());
+
+        credentials.username = "x";
+        credentials.password = "y";
+        const auto loaded = credentials.load();
+        ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
+
+        // Byte for byte, not only as decoded characters.
+        EXPECT_EQ (std::string (credentials.username.toRawUTF8()), std::string (username.toRawUTF8()));
+        EXPECT_EQ (std::string (credentials.password.toRawUTF8()), std::string (password.toRawUTF8()));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (StoredCredentials, OddValues, ::testing::Values (
+        ValuesRow { "lone high surrogate",  [] { return juce::String ("user"); }, [] { return "pw" + juce::String::charToString (0xd800); } },
+        ValuesRow { "lone low surrogate",   [] { return chars ({ 0xdc00, 'u' }); }, [] { return chars ({ 'p', 0xdfff }); } },
+        ValuesRow { "pair as two",          [] { return chars ({ 0xd83c, 0xdfb5 }); }, [] { return juce::String ("pass"); } },
+        // JUCE joins a surrogate with any following unit from 0xdc00 up: two
+        // low ones, or a high one before 0xffff, become characters far out.
+        ValuesRow { "stray UTF-16",         [] { return fromUtf16 ({ 0xdc00, 0xdc00, 'a' }); }, [] { return fromUtf16 ({ 0xdfff, 0xffff, 0xd800 }); } },
+        ValuesRow { "edges",                [] { return chars ({ 0x7f, 0x80, 0x7ff, 0x800, 0xffff, 0x10000 }); }, [] { return chars ({ 0x10ffff, 0x110000, 0x3fffff }); } },
+        ValuesRow { "long",                 [] { return juce::String::repeatedString (juce::CharPointer_UTF8 ("n\xc3\xa4me "), 20000); },
+                                            [] { return juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb5"), 100000); } },
+        ValuesRow { "both empty",           [] { return juce::String(); }, [] { return juce::String(); } }),
+        [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+    //==============================================================================
+    // A file larger than load reads would be lost as surely as one it cannot
+    // decrypt.
+    TEST_F (StoredCredentialsTest, ValuesTooLongToLoadAreRefusedKeepingTheFile)
+    {
+        LocalKeyData keys (keyFile(), extraBytes);
+        StoredCredentials credentials ("Test", credentialsFile(), "user", "pass", &keys, false);
+        ASSERT_TRUE (credentials.save().wasOk());
+
+        juce::MemoryBlock before;
+        ASSERT_TRUE (credentialsFile().loadFileAsData (before));
+
+        credentials.password = juce::String::repeatedString ("x", (int) StoredCredentials::maxFileBytes);
+        const auto saved = credentials.save();
+        EXPECT_TRUE (saved.failed());
+        EXPECT_TRUE (saved.getErrorMessage().startsWith ("The user name and password are too long")) << saved.getErrorMessage();
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (credentialsFile().loadFileAsData (after));
+        EXPECT_EQ (after, before);
+
+        ASSERT_TRUE (credentials.load().wasOk());
+        EXPECT_EQ (credentials.username, "user");
+        EXPECT_EQ (credentials.password, "pass");
+    }
+
+    //==============================================================================
+    // Plain bytes that decrypt correctly but are not the record that save
+    // writes. The first two were found by fuzzing; JUCE's reader and var's
+    // text conversion reach undefined behaviour on them.
+    struct RecordRow
+    {
+        const char* name;
+        juce::MemoryBlock (*plain)();
+    };
+
+    void PrintTo (const RecordRow& row, std::ostream* os)   { *os << row.name; }
+
+    juce::MemoryBlock fromBase64 (const char* text)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (juce::Base64::convertFromBase64 (out, text));
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock treeBytes (const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    }
+
+    juce::ValueTree credentialsTree (const juce::var& username, const juce::var& password)
+    {
+        return juce::ValueTree ("credentials").setProperty ("username", username, nullptr).setProperty ("password", password, nullptr);
+    }
+
+    class NotTheRecord : public StoredCredentialsTest,
+                         public ::testing::WithParamInterface<RecordRow> {};
+
+    TEST_P (NotTheRecord, IsRefusedBeforeJuceReadsIt)
+    {
+        LocalKeyData keys (keyFile(), extraBytes);
+        int size = 0;
+        const auto* key = keys.getKey (&size);
+        ASSERT_NE (key, nullptr);
+        const mxq::BlowFishExtended cipher (key, size);
+        keys.releaseKey();
+
+        auto data = GetParam().plain();
+        cipher.encryptData (data);
+        ASSERT_TRUE (keyFile().getParentDirectory().isDirectory());
+        ASSERT_TRUE (credentialsFile().replaceWithData (data.getData(), data.getSize()));
+
+        StoredCredentials credentials ("Test", credentialsFile(), "old user", "old pass", &keys, false);
+        const auto loaded = credentials.load();
+        EXPECT_EQ (loaded.getErrorMessage(), "Corrupt data or key");
+        EXPECT_EQ (credentials.username, "old user");
+        EXPECT_EQ (credentials.password, "old pass");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (StoredCredentials, NotTheRecord, ::testing::Values (
+        RecordRow { "a name twice, empty blocks", [] { return fromBase64 ("Y3MAAQYFAAByBn8BZWNyZGVzAAIBAAjDnwAAcgZ/AWVjcmRlcwACAQAIcwABAnU0bQAAAA=="); } },
+        RecordRow { "password a NaN",             [] { return fromBase64 ("ZWkAAQJhAABwYXNzd29yZAABCQQFcGEA+P///wA="); } },
+        RecordRow { "password a number",          [] { return treeBytes (credentialsTree ("user", 1234)); } },
+        RecordRow { "names swapped",              [] { return treeBytes (juce::ValueTree ("credentials").setProperty ("password", "p", nullptr).setProperty ("username", "u", nullptr)); } },
+        RecordRow { "a third value",              [] { return treeBytes (credentialsTree ("u", "p").setProperty ("extra", "e", nullptr)); } },
+        RecordRow { "a child",                    [] { auto t = credentialsTree ("u", "p"); t.appendChild (juce::ValueTree ("c"), nullptr); return treeBytes (t); } },
+        RecordRow { "another type",               [] { return treeBytes (juce::ValueTree ("other").setProperty ("username", "u", nullptr).setProperty ("password", "p", nullptr)); } },
+        RecordRow { "nothing",                    [] { return juce::MemoryBlock(); } }),
+        [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+    //==============================================================================
+    // Runs one load and one save beside whatever the parent put in place of a
+    // file, and writes down what came of them. In a process of its own: a
+    // reader that waits on a FIFO would never return, one that reads /dev/zero
+    // to its end would take all memory.
+    MXQ_TEST_CHILD_ENTRY (credentialsBesideNotAFile)
+    {
+        const rlimit limit { 2048ull << 20, 2048ull << 20 };
+        ::setrlimit (RLIMIT_AS, &limit);
+
+        const juce::File folder (juce::SystemStats::getEnvironmentVariable (childFolderVariable, {}));
+        LocalKeyData keys (folder.getChildFile ("key"), extraBytes);
+        StoredCredentials credentials ("Test", folder.getChildFile ("credentials"), "old user", "old pass", &keys, false);
+
+        const auto loaded = credentials.load();
+        const auto kept = credentials.username + "/" + credentials.password;
+
+        credentials.username = "new user";
+        credentials.password = "new pass";
+        const auto saved = credentials.save();
+
+        const juce::StringArray lines { loaded.getErrorMessage(), kept, saved.getErrorMessage() };
+        return folder.getChildFile ("results").replaceWithText (lines.joinIntoString ("\n"), false, false, "\n") ? 0 : 1;
+    }
+
+    enum class Replaced { keyFile, credentialsFile };
+    enum class By { fifo, linkToDevZero, linkToNowhere };
+
+    struct NotAFileRow
+    {
+        const char* name;
+        Replaced replaced;
+        By by;
+        const char* loadMessage;   // the start of load's failure text
+        const char* saveMessage;   // the start of save's failure text; empty when it succeeds
+    };
+
+    void PrintTo (const NotAFileRow& row, std::ostream* os)   { *os << row.name; }
+
+    class NotAFile : public StoredCredentialsTest,
+                     public ::testing::WithParamInterface<NotAFileRow> {};
+
+    TEST_P (NotAFile, NeitherBlocksNorReadsOnNorReplacesTheKey)
+    {
+        const auto& row = GetParam();
+        const auto privateFolder = keyFile().getParentDirectory();
+
+        {
+            LocalKeyData keys (keyFile(), extraBytes);
+            StoredCredentials credentials ("Test", credentialsFile(), "user", "pass", &keys, false);
+            ASSERT_TRUE (credentials.save().wasOk());
+        }
+
+        const auto keyAside = folder.getChildFile ("key aside");
+        ASSERT_TRUE (keyFile().copyFileTo (keyAside));
+        juce::MemoryBlock credentialsBefore;
+        ASSERT_TRUE (credentialsFile().loadFileAsData (credentialsBefore));
+
+        const auto target = row.replaced == Replaced::keyFile ? keyFile() : credentialsFile();
+        const auto nowhere = folder.getChildFile ("nowhere");
+        ASSERT_TRUE (target.deleteFile());
+
+        switch (row.by)
+        {
+            case By::fifo:           ASSERT_EQ (::mkfifo (target.getFullPathName().toRawUTF8(), 0600), 0); break;
+            case By::linkToDevZero:  ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (target, false)); break;
+            case By::linkToNowhere:  ASSERT_TRUE (nowhere.createSymbolicLink (target, false)); break;
+        }
+
+        mxq::test::TestChild child ("credentialsBesideNotAFile", { { childFolderVariable, privateFolder.getFullPathName().toStdString() } });
+        ASSERT_TRUE (child.started());
+        ASSERT_EQ (child.waitForExit (120000), 0) << "blocked, or ran out of memory";
+
+        juce::StringArray results;
+        results.addLines (privateFolder.getChildFile ("results").loadFileAsString());
+        ASSERT_EQ (results.size(), 3) << results.joinIntoString ("|");
+
+        EXPECT_TRUE (results[0].startsWith (row.loadMessage)) << results[0];
+        EXPECT_EQ (results[1], "old user/old pass");
+
+        if (juce::String (row.saveMessage).isEmpty())
+            EXPECT_EQ (results[2], "");
+        else
+            EXPECT_TRUE (results[2].startsWith (row.saveMessage)) << results[2];
+
+        if (row.replaced == Replaced::keyFile)
+        {
+            // Whatever took the key file's place is still there, untouched,
+            // and so are the credentials it could not decrypt.
+            struct stat info {};
+            ASSERT_EQ (::lstat (keyFile().getFullPathName().toRawUTF8(), &info), 0);
+
+            if (row.by == By::fifo)
+                EXPECT_TRUE (S_ISFIFO (info.st_mode));
+            else
+                EXPECT_TRUE (S_ISLNK (info.st_mode));
+
+            EXPECT_FALSE (nowhere.exists());
+
+            juce::MemoryBlock credentialsAfter;
+            ASSERT_TRUE (credentialsFile().loadFileAsData (credentialsAfter));
+            EXPECT_EQ (credentialsAfter, credentialsBefore);
+
+            ASSERT_TRUE (keyFile().deleteFile());
+            ASSERT_TRUE (keyAside.copyFileTo (keyFile()));
+            LocalKeyData keys (keyFile(), extraBytes);
+            StoredCredentials credentials ("Test", credentialsFile(), {}, {}, &keys, false);
+            ASSERT_TRUE (credentials.load().wasOk());
+            EXPECT_EQ (credentials.username, "user");
+        }
+        else
+        {
+            // Nothing was in it to lose: the save put a real file in its place.
+            LocalKeyData keys (keyFile(), extraBytes);
+            StoredCredentials credentials ("Test", credentialsFile(), {}, {}, &keys, false);
+            ASSERT_TRUE (credentials.load().wasOk());
+            EXPECT_EQ (credentials.username, "new user");
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (StoredCredentials, NotAFile, ::testing::Values (
+        NotAFileRow { "credentials a FIFO",          Replaced::credentialsFile, By::fifo,          "The credentials file", "" },
+        NotAFileRow { "credentials a /dev/zero link", Replaced::credentialsFile, By::linkToDevZero, "The credentials file", "" },
+        NotAFileRow { "key a FIFO",                  Replaced::keyFile,         By::fifo,          "No key: The key file", "No key: The key file" },
+        NotAFileRow { "key a /dev/zero link",        Replaced::keyFile,         By::linkToDevZero, "No key: The key file", "No key: The key file" },
+        NotAFileRow { "key a link to nowhere",       Replaced::keyFile,         By::linkToNowhere, "No key: Could not read", "No key: Could not read" }),
         [] (const auto& info) { return "row" + std::to_string (info.index); });
 
     //==============================================================================

@@ -42,6 +42,43 @@ namespace
     INSTANTIATE_TEST_SUITE_P (BlowFishExtended, CipherSizes, ::testing::Values<size_t> (0, 7, 8, 9, 16));
 
     //==============================================================================
+    // Cipher texts from a separate Blowfish implementation, the block's two
+    // words stored little-endian. The all-zero row's first block is the
+    // cipher's published all-zero vector 4ef99745 6198dd78.
+    struct KnownAnswerRow
+    {
+        const char* key;
+        size_t keyBytes;
+        const char* plain;
+        size_t plainBytes;
+        const char* cipherHex;
+    };
+
+    void PrintTo (const KnownAnswerRow& row, std::ostream* os)   { *os << row.cipherHex; }
+
+    class KnownAnswers : public ::testing::TestWithParam<KnownAnswerRow> {};
+
+    TEST_P (KnownAnswers, GiveTheirCipherTextAndBack)
+    {
+        const auto& row = GetParam();
+        const BlowFishExtended cipher (row.key, (int) row.keyBytes);
+        const juce::MemoryBlock plain (row.plain, row.plainBytes);
+
+        auto data = plain;
+        cipher.encryptData (data);
+        EXPECT_EQ (juce::String::toHexString (data.getData(), (int) data.getSize(), 0), row.cipherHex);
+
+        EXPECT_TRUE (cipher.decryptData (data).wasOk());
+        EXPECT_EQ (data, plain);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (BlowFishExtended, KnownAnswers, ::testing::Values (
+        KnownAnswerRow { "KEY0123456", 10, "", 0, "bfade4cd92091d3c" },
+        KnownAnswerRow { "KEY0123456", 10, "abcdefghi", 9, "7bb569d5ddbd13e95ca116d5863103fd" },
+        KnownAnswerRow { "\0\0\0\0\0\0\0\0", 8, "\0\0\0\0\0\0\0\0", 8, "4597f94e78dd9861b2acd4b0e3eba58a" }),
+        [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+    //==============================================================================
     struct DecryptFailureRow
     {
         const char* name;
@@ -234,10 +271,83 @@ namespace
         TreeDataRow { "type of bad UTF-8",         { 0x10, 0xff, ':', 0x80, 't', 0xff, 0, 0, 0 }, false },
         TreeDataRow { "string of bad UTF-8",       { 't', 0, 1, 1, 'k', 0, 1, 3, 5, 0x80, 0, 0 }, false },
         TreeDataRow { "overlong UTF-8 in a name",  { 't', 0, 1, 1, 0xc0, 0x9a, 0, 1, 2, 2, 0 }, false },
-        TreeDataRow { "surrogate in a type",       { 0xed, 0xa0, 0x80, 0, 0, 0 }, false },
+        // JUCE writes a lone surrogate, and the characters that UTF-16 text
+        // with stray surrogates becomes, like any others, and reads them back.
+        TreeDataRow { "surrogate in a type",       { 0xed, 0xa0, 0x80, 0, 0, 0 }, true },
+        TreeDataRow { "surrogate in a string",     { 't', 0, 1, 1, 'k', 0, 1, 5, 5, 0xed, 0xb0, 0x80, 0, 0 }, true },
+        TreeDataRow { "beyond Unicode, as JUCE writes it", { 0xf8, 0x8f, 0xbf, 0xbf, 0, 0, 0 }, true },
+        TreeDataRow { "overlong four-byte form",   { 0xf0, 0x8f, 0xbf, 0xbf, 0, 0, 0 }, false },
+        TreeDataRow { "four bytes cut short",      { 0xf8, 0x8f, 0xbf, 0, 0, 0 }, false },
         TreeDataRow { "four-byte UTF-8 type",      { 0xf0, 0x9f, 0x8e, 0xb5, 0, 0, 0 }, true },
-        TreeDataRow { "one child",                 { 't', 0, 0, 1, 1, 'c', 0, 0, 0 }, true }),
+        TreeDataRow { "one child",                 { 't', 0, 0, 1, 1, 'c', 0, 0, 0 }, true },
+        TreeDataRow { "two names",                 { 't', 0, 1, 2, 'a', 0, 1, 1, 8, 'b', 0, 1, 1, 8, 0 }, true },
+        // JUCE's reader compares a repeated name's values: memcmp on null.
+        TreeDataRow { "a name twice, empty blocks",{ 't', 0, 1, 2, 'a', 0, 1, 1, 8, 'a', 0, 1, 1, 8, 0 }, false },
+        TreeDataRow { "a name twice in a child",   { 't', 0, 0, 1, 1, 'c', 0, 1, 2, 'a', 0, 0, 'a', 0, 0, 0 }, false }),
         [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+    //==============================================================================
+    juce::MemoryBlock written (const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    }
+
+    juce::ValueTree record (const juce::var& first, const juce::var& second)
+    {
+        return juce::ValueTree ("rec").setProperty ("a", first, nullptr).setProperty ("b", second, nullptr);
+    }
+
+    struct StringRecordRow
+    {
+        const char* name;
+        juce::MemoryBlock (*bytes)();
+        bool accepted;
+    };
+
+    void PrintTo (const StringRecordRow& row, std::ostream* os)   { *os << row.name; }
+
+    class StringRecords : public ::testing::TestWithParam<StringRecordRow> {};
+
+    TEST_P (StringRecords, AcceptOnlyTheirShape)
+    {
+        const auto bytes = GetParam().bytes();
+        EXPECT_EQ (mxq::TreeDataCheck::isStringRecord (bytes.getData(), bytes.getSize(), "rec", { "a", "b" }), GetParam().accepted);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (TreeDataCheck, StringRecords, ::testing::Values (
+        StringRecordRow { "as written",          [] { return written (record ("x", juce::String())); }, true },
+        StringRecordRow { "odd text",            [] { return written (record (juce::String::charToString (0xd800), juce::String::charToString (0x20ffff))); }, true },
+        StringRecordRow { "other type",          [] { return written (juce::ValueTree ("rex").setProperty ("a", "x", nullptr).setProperty ("b", "y", nullptr)); }, false },
+        StringRecordRow { "names swapped",       [] { return written (juce::ValueTree ("rec").setProperty ("b", "x", nullptr).setProperty ("a", "y", nullptr)); }, false },
+        StringRecordRow { "one missing",         [] { return written (juce::ValueTree ("rec").setProperty ("a", "x", nullptr)); }, false },
+        StringRecordRow { "one more",            [] { return written (record ("x", "y").setProperty ("c", "z", nullptr)); }, false },
+        StringRecordRow { "a number",            [] { return written (record ("x", std::numeric_limits<double>::quiet_NaN())); }, false },
+        StringRecordRow { "a block",             [] { return written (record ("x", juce::var (juce::MemoryBlock()))); }, false },
+        StringRecordRow { "nothing",             [] { return written (record ("x", juce::var())); }, false },
+        StringRecordRow { "a child",             [] { auto t = record ("x", "y"); t.appendChild (juce::ValueTree ("c"), nullptr); return written (t); }, false },
+        StringRecordRow { "a byte after it",     [] { auto b = written (record ("x", "y")); b.append ("", 1); return b; }, false },
+        StringRecordRow { "cut short",           [] { auto b = written (record ("x", "y")); b.setSize (b.getSize() - 1); return b; }, false },
+        StringRecordRow { "empty",               [] { return juce::MemoryBlock(); }, false }),
+        [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+    TEST (BlowFishExtended, DecryptTreeReadsOnlyWhatItsCheckAccepts)
+    {
+        const BlowFishExtended cipher (key, (int) sizeof (key));
+        const auto isRecord = [] (const void* d, size_t n) { return mxq::TreeDataCheck::isStringRecord (d, n, "rec", { "a", "b" }); };
+
+        auto good = cipher.encryptTree (record ("x", "y"));
+        juce::ValueTree out;
+        ASSERT_TRUE (cipher.decryptTree (good, out, isRecord).wasOk());
+        EXPECT_EQ (out["b"], juce::var ("y"));
+
+        auto other = cipher.encryptTree (record ("x", 1.5));
+        out = juce::ValueTree ("unchanged");
+        const auto result = cipher.decryptTree (other, out, isRecord);
+        EXPECT_EQ (result.getErrorMessage(), "Corrupt data or key");
+        EXPECT_TRUE (out.hasType ("unchanged"));
+    }
 
     TEST (BlowFishExtended, DeepNestingIsRefused)
     {
