@@ -32,7 +32,9 @@ AnalyticsManager::Settings crashSettings (const juce::File& folder,
     return settings;
 }
 
-MXQ_TEST_CHILD_ENTRY (faultWithTheCrashHandlerInstalled)
+/** Starts a service in the folder the parent named, then faults. Returns
+    only when the fault did not end the process. */
+int faultWithAService (bool installCrashHandler)
 {
     const auto* folder = std::getenv (crashFolderVariable);
 
@@ -40,7 +42,7 @@ MXQ_TEST_CHILD_ENTRY (faultWithTheCrashHandlerInstalled)
         return 2;
 
     auto settings = crashSettings (juce::File (juce::String::fromUTF8 (folder)));
-    settings.installCrashHandler = true;
+    settings.installCrashHandler = installCrashHandler;
     AnalyticsManager manager (settings);
 
     volatile int* nowhere = nullptr;
@@ -48,6 +50,11 @@ MXQ_TEST_CHILD_ENTRY (faultWithTheCrashHandlerInstalled)
 
     std::puts ("still running after the fault");
     return 1;
+}
+
+MXQ_TEST_CHILD_ENTRY (faultWithTheCrashHandlerInstalled)
+{
+    return faultWithAService (true);
 }
 
 TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
@@ -90,25 +97,12 @@ void applicationsCrashHook (int)
 
 MXQ_TEST_CHILD_ENTRY (faultWithTheApplicationsOwnHook)
 {
-    const auto* folder = std::getenv (crashFolderVariable);
-
-    if (folder == nullptr)
-        return 2;
-
     struct sigaction hook {};
     hook.sa_handler = &applicationsCrashHook;
     ::sigemptyset (&hook.sa_mask);
     ::sigaction (SIGSEGV, &hook, nullptr);
 
-    auto settings = crashSettings (juce::File (juce::String::fromUTF8 (folder)));
-    settings.installCrashHandler = false;
-    AnalyticsManager manager (settings);
-
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-
-    std::puts ("still running after the fault");
-    return 1;
+    return faultWithAService (false);
 }
 
 TEST (CrashReport, IsWrittenFromTheApplicationsOwnHookWhenTheServiceLeavesTheHookAlone)
