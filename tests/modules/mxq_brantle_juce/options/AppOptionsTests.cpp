@@ -368,6 +368,38 @@ namespace
         EXPECT_EQ (onDisk ("pending"), juce::var ("1"));
     }
 
+    TEST_F (AppOptionsTest, TheFileLimitsAreTheStoresOwn)
+    {
+        const auto limits = mxq::AppOptions::fileLimits;
+
+        const auto nested = [] (int levels)
+        {
+            return juce::String::repeatedString ("<e>", levels) + juce::String::repeatedString ("</e>", levels);
+        };
+
+        const auto ofSize = [] (size_t bytes)
+        {
+            return "<state a=\"" + juce::String::repeatedString ("x", (int) bytes - 13) + "\"/>";
+        };
+
+        struct Case { const char* what; juce::String text; bool read; };
+
+        const Case cases[] = {
+            { "as deep as the limit",   nested (limits.maxDepth),       true },
+            { "deeper than the limit",  nested (limits.maxDepth + 1),   false },
+            { "as large as the limit",  ofSize (limits.maxBytes),       true },
+            { "larger than the limit",  ofSize (limits.maxBytes + 1),   false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            ASSERT_TRUE (file.replaceWithText (c.text));
+            ASSERT_EQ (file.getSize(), (juce::int64) c.text.getNumBytesAsUTF8());
+            EXPECT_EQ (mxq::AppOptions::loadOptionsTree (file).isValid(), c.read);
+        }
+    }
+
     TEST_F (AppOptionsTest, AnEmptyBinaryValueReadsBack)
     {
         auto store = makeStore();
