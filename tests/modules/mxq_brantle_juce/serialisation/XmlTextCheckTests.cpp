@@ -86,6 +86,8 @@ namespace
         XmlCase { "reference_too_long", "<a>&#000000065;</a>", false },
         XmlCase { "trailing_lead_byte", "<a>\xc3", false },
         XmlCase { "overlong_utf8_in_name", "<\xc0\xafx/>", false },
+        XmlCase { "surrogate_in_utf8", "<a>\xed\xa0\x80</a>", false },
+        XmlCase { "beyond_unicode_in_utf8", "<a>\xf4\x90\x80\x80</a>", false },
         XmlCase { "nul_byte", std::string ("<a>\0</a>", 8), false },
         XmlCase { "control_character", "<a>\x01</a>", false },
         XmlCase { "control_character_in_attribute", "<a b=\"\x1f\"/>", false },
