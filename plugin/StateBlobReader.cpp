@@ -1,6 +1,8 @@
 #include "StateBlobReader.h"
 #include "NumberText.h"
 
+#include <mxq_brantle_juce/mxq_brantle_juce.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,56 +15,6 @@ namespace
     uint32_t littleEndianWord (const unsigned char* bytes) noexcept
     {
         return (uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) | ((uint32_t) bytes[3] << 24);
-    }
-
-    /** Well-formed UTF-8 (no overlong forms, no surrogates, nothing above
-        U+10FFFF) without the control characters XML forbids.
-    */
-    bool isCleanUtf8 (const unsigned char* text, size_t size) noexcept
-    {
-        size_t i = 0;
-
-        while (i < size)
-        {
-            const auto lead = text[i];
-
-            if (lead < 0x80)
-            {
-                if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
-                    return false;
-
-                ++i;
-                continue;
-            }
-
-            size_t length;
-            uint32_t lowest, codePoint;
-
-            if (lead >= 0xc2 && lead <= 0xdf)      { length = 2; lowest = 0x80;    codePoint = lead & 0x1fu; }
-            else if (lead >= 0xe0 && lead <= 0xef) { length = 3; lowest = 0x800;   codePoint = lead & 0x0fu; }
-            else if (lead >= 0xf0 && lead <= 0xf4) { length = 4; lowest = 0x10000; codePoint = lead & 0x07u; }
-            else return false;
-
-            if (size - i < length)
-                return false;
-
-            for (size_t k = 1; k < length; ++k)
-            {
-                const auto next = text[i + k];
-
-                if ((next & 0xc0) != 0x80)
-                    return false;
-
-                codePoint = (codePoint << 6) | (next & 0x3fu);
-            }
-
-            if (codePoint < lowest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-                return false;
-
-            i += length;
-        }
-
-        return true;
     }
 
     bool equalsIgnoringAsciiCase (const std::string& a, const char* b) noexcept
@@ -395,7 +347,7 @@ namespace StateBlobReader
 
         const auto* text = bytes + headerBytes;
 
-        if (! isCleanUtf8 (text, textBytes))
+        if (! mxq::isCleanXmlUtf8 (text, textBytes))
             return {};
 
         return readXml (reinterpret_cast<const char*> (text), textBytes);

@@ -64,7 +64,9 @@
 #include "serialisation/EncodedImage.cpp"
 #include "serialisation/PictureDecoders.cpp"
 #include "serialisation/SerializableImage.cpp"
+#include "serialisation/CleanXmlUtf8.cpp"
 #include "serialisation/XmlTextCheck.cpp"
+#include "serialisation/XmlReadBackCheck.cpp"
 
 // interprocess
 #include "interprocess/PrivateRuntimeFolder.cpp"

@@ -66,7 +66,9 @@
 #include "serialisation/EncodedImage.h"
 #include "serialisation/PictureDecoders.h"
 #include "serialisation/SerializableImage.h"
+#include "serialisation/CleanXmlUtf8.h"
 #include "serialisation/XmlTextCheck.h"
+#include "serialisation/XmlReadBackCheck.h"
 
 // interprocess
 #include "interprocess/PrivateRuntimeFolder.h"

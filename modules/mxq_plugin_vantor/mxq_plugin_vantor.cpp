@@ -9,7 +9,6 @@
 #include "presets/LibrarySuperRoot.cpp"
 #include "presets/SettingsFolders.cpp"
 #include "presets/PresetMetadata.cpp"
-#include "presets/PresetTextCheck.cpp"
 #include "presets/ConfigurationTarget.cpp"
 #include "presets/ConfigurationTargetNavigation.cpp"
 

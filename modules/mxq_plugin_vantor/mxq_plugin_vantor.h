@@ -28,7 +28,6 @@
 #include "presets/LibrarySuperRoot.h"
 #include "presets/SettingsFolders.h"
 #include "presets/PresetMetadata.h"
-#include "presets/PresetTextCheck.h"
 #include "presets/ConfigurationTarget.h"
 
 // ui

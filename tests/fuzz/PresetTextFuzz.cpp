@@ -1,9 +1,14 @@
 // Preset file bytes as the library reads them, then parsed as a preset.
 // Whatever the bytes: a refused text leaves the result tree alone; an
 // accepted one never carries an identity block, and writing it out as a
-// preset again gives text that parses back to the same tree.
+// preset again gives text that parses back to the same tree. An input that
+// starts with byte 1 is instead the recipe of a plug-in state to save as a
+// preset file: a saved preset loads back as that state, and a refused one
+// leaves no file.
 
 #include "FuzzJuce.h"
+#include "FuzzScratch.h"
+#include "FuzzTree.h"
 #include "StubProcessor.h"
 
 #include <mxq_plugin_vantor/mxq_plugin_vantor.h>
@@ -31,8 +36,9 @@ namespace
     class FuzzTarget : public mxq::ConfigurationTarget
     {
     public:
-        FuzzTarget (FuzzProcessor& processor, juce::Array<ConfigurationTarget*>& list, mxq::MessageRouter& router)
-            : ConfigurationTarget (processor.parameters, new mxq::LibrarySuperRoot ({}), identity(), list, router)
+        FuzzTarget (FuzzProcessor& processor, mxq::LibrarySuperRoot::Ptr library,
+                    juce::Array<ConfigurationTarget*>& list, mxq::MessageRouter& router)
+            : ConfigurationTarget (processor.parameters, library, identity(), list, router)
         {
         }
 
@@ -46,11 +52,57 @@ namespace
         }
 
         juce::ValueTree createInitialState() override                      { return {}; }
-        juce::Result getDataFromPlugin (juce::ValueTree&) override          { return juce::Result::ok(); }
-        juce::Result setDataInPlugin (const juce::ValueTree&) override      { return juce::Result::ok(); }
+
+        juce::Result getDataFromPlugin (juce::ValueTree& state) override
+        {
+            state = stateToSave;
+            return juce::Result::ok();
+        }
+
+        juce::Result setDataInPlugin (const juce::ValueTree& state) override
+        {
+            loaded = state.createCopy();
+            return juce::Result::ok();
+        }
+
+        juce::ValueTree stateToSave, loaded;
     };
 
     FuzzTarget* target = nullptr;
+    mxq::LibraryFile::Ptr folder;
+    juce::File presetFile;
+
+    void saveAndLoadBack (FuzzedDataProvider& in)
+    {
+        presetFile.deleteFile();
+        target->stateToSave = FuzzTree::make (in, mxq::ConfigurationTarget::presetLimits.maxDepth + 2);
+        target->loaded = {};
+
+        const auto saved = target->savePreset (folder->getChild ("fuzz"));
+
+        if (saved.failed())
+        {
+            if (presetFile.exists())
+                fail ("a refused save left a file");
+
+            if (saved.getErrorMessage().isEmpty())
+                fail ("a refusal without a text");
+
+            return;
+        }
+
+        const auto loaded = target->loadPreset (folder->getChild (presetFile.getFileName()));
+
+        if (loaded.failed())
+            fail ("a saved preset could not be loaded");
+
+        // The plug-in gets what it saved, less the identity block.
+        auto expected = target->stateToSave.createCopy();
+        target->removeIdentBlock (expected);
+
+        if (target->loaded.toXmlString() != expected.toXmlString())
+            fail ("a saved preset loaded back differently");
+    }
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -61,12 +113,26 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     auto* processor = new FuzzProcessor();
     auto* targets = new juce::Array<mxq::ConfigurationTarget*>();
     auto* router = new mxq::MessageRouter();
-    target = new FuzzTarget (*processor, *targets, *router);
+
+    const auto libraryFolder = fuzzScratchFolder().getChildFile ("presets");
+    libraryFolder.createDirectory();
+    presetFile = libraryFolder.getChildFile ("fuzz.preset");
+
+    const auto library = mxq::LibrarySuperRoot::build ({ libraryFolder }, { "Fuzz presets" });
+    folder = library->getFirstFolder();
+    target = new FuzzTarget (*processor, library, *targets, *router);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
+    if (size > 0 && data[0] == 1)
+    {
+        FuzzedDataProvider in (data + 1, size - 1);
+        saveAndLoadBack (in);
+        return 0;
+    }
+
     if ((juce::int64) size > mxq::LibraryDiskFile::maxTextBytes)
         return 0;
 
@@ -101,7 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (target->parsePreset (written, again).failed())
         fail ("a written preset was refused");
 
-    if (! again.isEquivalentTo (tree))
+    // Compared as text: JUCE compares two empty binary values by handing
+    // memcmp null pointers.
+    if (again.toXmlString() != tree.toXmlString())
         fail ("a written preset read back differently");
 
     return 0;

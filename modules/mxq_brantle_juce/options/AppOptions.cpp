@@ -50,20 +50,33 @@ AppOptions::~AppOptions()
 }
 
 //==============================================================================
+namespace appoptions
+{
+    // JUCE compares two empty binary values by handing null pointers to
+    // memcmp; an empty block is what the file gives back for one.
+    bool sameValue (const juce::var& a, const juce::var& b)
+    {
+        const auto* blockA = a.getBinaryData();
+        const auto* blockB = b.getBinaryData();
+
+        if (blockA != nullptr && blockB != nullptr && blockA->isEmpty() && blockB->isEmpty())
+            return true;
+
+        return a == b;
+    }
+}
+
 AppOptions::FileState AppOptions::readOptionsFile (const juce::File& file, juce::ValueTree& result)
 {
-    if (! file.exists())
+    const auto read = parseCheckedXmlFile (file, fileLimits);
+
+    if (read.isMissing())
         return FileState::missing;
 
-    XmlTextLimits limits;
-    limits.maxBytes = 1024 * 1024;
-
-    const auto xml = parseCheckedXmlFile (file, limits);
-
-    if (xml == nullptr)
+    if (read.element == nullptr)
         return FileState::unusable;
 
-    result = juce::ValueTree::fromXml (*xml);
+    result = juce::ValueTree::fromXml (*read.element);
     return result.isValid() ? FileState::loaded : FileState::unusable;
 }
 
@@ -75,15 +88,26 @@ juce::ValueTree AppOptions::loadOptionsTree (const juce::File& file)
 
 juce::Result AppOptions::saveOptionsTree (const juce::File& file, const juce::ValueTree& tree)
 {
-    const auto failed = juce::Result::fail ("Save failed to " + file.getFullPathName());
-
     if (! tree.isValid())
-        return failed;
+        return juce::Result::fail ("Save failed to " + file.getFullPathName());
+
+    const auto text = tree.toXmlString();
+    const auto readsBack = checkXmlReadsBack (tree, text, fileLimits);
+
+    if (readsBack.failed())
+        return juce::Result::fail ("Save failed to " + file.getFullPathName() + ": " + readsBack.getErrorMessage());
+
+    return writeOptionsText (file, text);
+}
+
+juce::Result AppOptions::writeOptionsText (const juce::File& file, const juce::String& text)
+{
+    const auto failed = juce::Result::fail ("Save failed to " + file.getFullPathName());
 
     // Written beside the file and moved over it only once every byte is
     // known to be on disk; File::replaceWithText would report a cut-off
-    // write as a success.
-    const auto text = tree.toXmlString();
+    // write as a success. The move opens nothing at the file's path, so a
+    // FIFO put there cannot stall it.
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
     {
@@ -113,23 +137,93 @@ juce::Result AppOptions::saveOptionsTree (const juce::File& file, const juce::Va
 
 void AppOptions::applyUnsavedChanges (juce::ValueTree& target) const
 {
-    for (const auto& key : unsavedKeys)
+    applyChanges (target, unsavedKeys, childrenChanged);
+}
+
+void AppOptions::applyChanges (juce::ValueTree& target, const std::set<juce::String>& keys, bool children) const
+{
+    for (const auto& key : keys)
     {
         const juce::Identifier id (key);
 
-        if (options.hasProperty (id))
-            target.setProperty (id, options[id], nullptr);
-        else
+        if (! options.hasProperty (id))
             target.removeProperty (id, nullptr);
+        else if (! (target.hasProperty (id) && appoptions::sameValue (target[id], options[id])))
+            target.setProperty (id, options[id], nullptr);
     }
 
-    if (childrenChanged)
+    if (children)
     {
         target.removeAllChildren (nullptr);
 
         for (const auto& child : options)
             target.appendChild (child.createCopy(), nullptr);
     }
+}
+
+juce::Result AppOptions::writeChanges (const juce::ValueTree& base, std::set<juce::String> keys, bool children)
+{
+    const auto path = optionsFile.getFullPathName();
+
+    auto compose = [&]
+    {
+        auto tree = base.createCopy();
+        applyChanges (tree, keys, children);
+        return tree;
+    };
+
+    auto tree = compose();
+    auto text = tree.toXmlString();
+
+    if (checkXmlReadsBack (tree, text, fileLimits).wasOk())
+        return writeOptionsText (optionsFile, text);
+
+    // Each change that the file cannot carry even on its own is left out,
+    // so that it does not hold back the others.
+    auto carriedAlone = [&] (const std::set<juce::String>& someKeys, bool withChildren)
+    {
+        juce::ValueTree alone (base.getType());
+        applyChanges (alone, someKeys, withChildren);
+        return checkXmlReadsBack (alone, alone.toXmlString(), fileLimits);
+    };
+
+    for (auto it = keys.begin(); it != keys.end();)
+    {
+        const auto carried = carriedAlone ({ *it }, false);
+
+        if (carried.wasOk())
+        {
+            ++it;
+            continue;
+        }
+
+        AnalyticsManager::log (__FILE__, __LINE__, 0,
+                               "Option \"" + *it + "\" not saved to " + path + ": " + carried.getErrorMessage());
+        unsavedKeys.erase (*it);
+        it = keys.erase (it);
+    }
+
+    if (children)
+    {
+        const auto carried = carriedAlone ({}, true);
+
+        if (carried.failed())
+        {
+            AnalyticsManager::log (__FILE__, __LINE__, 0,
+                                   "Option trees not saved to " + path + ": " + carried.getErrorMessage());
+            childrenChanged = false;
+            children = false;
+        }
+    }
+
+    tree = compose();
+    text = tree.toXmlString();
+    const auto readsBack = checkXmlReadsBack (tree, text, fileLimits);
+
+    if (readsBack.failed())
+        return juce::Result::fail ("Options not saved to " + path + ": " + readsBack.getErrorMessage());
+
+    return writeOptionsText (optionsFile, text);
 }
 
 //==============================================================================
@@ -148,14 +242,25 @@ void AppOptions::save()
 
     if (state == FileState::loaded)
     {
-        applyUnsavedChanges (onDisk);
-        result = saveOptionsTree (optionsFile, onDisk);
+        result = writeChanges (onDisk, unsavedKeys, childrenChanged);
     }
-    else if (state == FileState::missing || options.getNumProperties() > 0 || options.getNumChildren() > 0)
-        result = saveOptionsTree (optionsFile, options);
+    else if (state == FileState::missing)
+    {
+        // Without a file, every option this store holds is new to it.
+        std::set<juce::String> allKeys;
+
+        for (int i = 0; i < options.getNumProperties(); ++i)
+            allKeys.insert (options.getPropertyName (i).toString());
+
+        result = writeChanges (juce::ValueTree (options.getType()), allKeys, true);
+    }
     else
-        result = juce::Result::fail ("Not replacing an unreadable options file with empty options: "
+    {
+        // Whoever mends the file may still want what it holds; the changes
+        // stay pending until it reads again.
+        result = juce::Result::fail ("Not saving over an options file that could not be read: "
                                         + optionsFile.getFullPathName());
+    }
 
     fileLock->exit();
 
@@ -211,7 +316,7 @@ void AppOptions::reload()
     std::vector<juce::String> changed;
 
     for (const auto& key : keys)
-        if (options[juce::Identifier (key)] != loaded[juce::Identifier (key)])
+        if (! appoptions::sameValue (options[juce::Identifier (key)], loaded[juce::Identifier (key)]))
             changed.push_back (key);
 
     // Assignment redirects the tree: the store stays its listener and no

@@ -15,9 +15,12 @@ namespace mxq
     listeners what changed; stores in the sending library hear nothing.
 
     A write merges this store's own changes into what the file holds, so
-    options that another process saved meanwhile are kept, and a file that
-    cannot be read or understood is never replaced by an empty tree. Use it
-    on the message thread.
+    options that another process saved meanwhile are kept. A file that is
+    there but cannot be read or understood is never written over, and
+    nothing is written that a store could not read back: an option the file
+    cannot carry (a name that is not a plain ASCII XML name, a value or a
+    child tree beyond the file's limits) is left out of the file, with a
+    logged error. Use it on the message thread.
 */
 class AppOptions : public juce::ValueTree::Listener,
                    public juce::Timer,
@@ -70,15 +73,20 @@ public:
     void scheduleSave();
 
     /** The options in a file; the invalid tree when the file is missing,
-        unreadable, too large or not options XML.
+        unreadable, not a regular file, too large or not options XML.
     */
     static juce::ValueTree loadOptionsTree (const juce::File& file);
 
-    /** Writes a tree as the options file, replacing it whole. */
+    /** Writes a tree as the options file, replacing it whole; refuses, and
+        writes nothing, when the file would not read back as the tree.
+    */
     static juce::Result saveOptionsTree (const juce::File& file, const juce::ValueTree& tree);
 
     static constexpr int saveDelayMs = 1000;
     static constexpr int lockTimeoutMs = 10000;
+
+    /** What an options file may hold, read or written. */
+    static constexpr XmlTextLimits fileLimits { 1024 * 1024, 32 };
 
     //==============================================================================
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
@@ -92,10 +100,17 @@ public:
 private:
     enum class FileState { missing, unusable, loaded };
     static FileState readOptionsFile (const juce::File&, juce::ValueTree& result);
+    static juce::Result writeOptionsText (const juce::File&, const juce::String& text);
 
     bool hasUnsavedChanges() const noexcept       { return ! unsavedKeys.empty() || childrenChanged; }
     /** This store's unwritten changes, laid over a tree read from the file. */
     void applyUnsavedChanges (juce::ValueTree& target) const;
+    /** These keys (and the children, when asked) as this store holds them. */
+    void applyChanges (juce::ValueTree& target, const std::set<juce::String>& keys, bool children) const;
+    /** Writes the changes laid over the base. A change that the file could
+        not give back is logged, dropped from the unsaved ones and left out.
+    */
+    juce::Result writeChanges (const juce::ValueTree& base, std::set<juce::String> keys, bool children);
 
     juce::ValueTree options;
     juce::File optionsFile;

@@ -1,67 +1,18 @@
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mxq
 {
 
 namespace xmltextcheck
 {
-    bool isValidUtf8WithoutNul (const unsigned char* s, size_t n)
-    {
-        size_t i = 0;
-
-        while (i < n)
-        {
-            const auto c = s[i];
-
-            if (c == 0)
-                return false;
-
-            if (c < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            int extra = 0;
-            uint32_t codePoint = 0;
-
-            if ((c & 0xe0) == 0xc0)      { extra = 1; codePoint = c & 0x1f; }
-            else if ((c & 0xf0) == 0xe0) { extra = 2; codePoint = c & 0x0f; }
-            else if ((c & 0xf8) == 0xf0) { extra = 3; codePoint = c & 0x07; }
-            else                         return false;
-
-            if (n - i <= (size_t) extra)
-                return false;
-
-            for (int k = 1; k <= extra; ++k)
-            {
-                const auto next = s[i + (size_t) k];
-
-                if ((next & 0xc0) != 0x80)
-                    return false;
-
-                codePoint = (codePoint << 6) | (next & 0x3f);
-            }
-
-            static constexpr uint32_t smallestForLength[] = { 0, 0x80, 0x800, 0x10000 };
-
-            if (codePoint < smallestForLength[extra]                 // overlong
-                 || codePoint > 0x10ffff
-                 || (codePoint >= 0xd800 && codePoint <= 0xdfff))    // surrogate halves
-                return false;
-
-            i += (size_t) extra + 1;
-        }
-
-        return true;
-    }
-
     bool isSpace (char c) noexcept            { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool isDigit (char c) noexcept            { return c >= '0' && c <= '9'; }
     bool isHexDigit (char c) noexcept         { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-    // Names are ASCII, as JUCE's reader accepts them.
+    // What JUCE's reader takes in a name whatever the locale: it lets a name
+    // start with any of these, digits included.
     bool isNameChar (char c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit (c)
@@ -75,6 +26,8 @@ namespace xmltextcheck
         return c - 'A' + 10;
     }
 
+    constexpr const char* byteOrderMark = "\xef\xbb\xbf";
+
     /** One pass over the text; every step checks the end before it reads. */
     class Scanner
     {
@@ -84,53 +37,40 @@ namespace xmltextcheck
 
         juce::Result run()
         {
-            if (startsWith ("\xef\xbb\xbf"))
+            if (startsWith (byteOrderMark))
                 i = 3;
 
             skipSpace();
 
             if (startsWith ("<?xml") && i + 5 < n && (isSpace (text[i + 5]) || text[i + 5] == '?'))
             {
-                const auto close = find ("?>", i + 5);
+                auto r = declaration();
 
-                if (close == npos)
-                    return fail ("unterminated XML header");
-
-                i = close + 2;
+                if (r.failed())
+                    return r;
             }
 
             while (i < n)
             {
+                auto r = juce::Result::ok();
+
                 if (text[i] == '<')
-                {
-                    auto r = markup();
-
-                    if (r.failed())
-                        return r;
-                }
+                    r = markup();
+                else if (open.empty())
+                    r = isSpace (text[i++]) ? juce::Result::ok() : fail ("text outside the document element");
                 else if (text[i] == '&')
-                {
-                    if (depth == 0)
-                        return fail ("text outside the root element");
-
-                    auto r = reference();
-
-                    if (r.failed())
-                        return r;
-                }
+                    r = reference();
                 else
-                {
-                    if (depth == 0 && ! isSpace (text[i]))
-                        return fail ("text outside the root element");
-
                     ++i;
-                }
+
+                if (r.failed())
+                    return r;
             }
 
             if (! rootSeen)
-                return fail ("no root element");
+                return fail ("no document element");
 
-            if (depth != 0)
+            if (! open.empty())
                 return fail ("unterminated element");
 
             return juce::Result::ok();
@@ -142,7 +82,7 @@ namespace xmltextcheck
         const char* text;
         size_t n, i = 0;
         const XmlTextLimits& limits;
-        int depth = 0;
+        std::vector<std::string> open;
         bool rootSeen = false;
 
         static juce::Result fail (const char* why)   { return juce::Result::fail (juce::String ("Unsafe or malformed XML: ") + why); }
@@ -170,17 +110,35 @@ namespace xmltextcheck
                 ++i;
         }
 
-        bool readName (std::string* name = nullptr)
+        bool readName (std::string& name)
         {
             const auto start = i;
 
             while (i < n && isNameChar (text[i]))
                 ++i;
 
-            if (name != nullptr)
-                name->assign (text + start, i - start);
-
+            name.assign (text + start, i - start);
             return i > start;
+        }
+
+        // Version, encoding and the like: plain ASCII words and quotes.
+        juce::Result declaration()
+        {
+            const auto close = find ("?>", i + 5);
+
+            if (close == npos)
+                return fail ("unterminated XML declaration");
+
+            for (auto k = i + 5; k < close; ++k)
+            {
+                const auto c = (unsigned char) text[k];
+
+                if (c == '<' || c == '>' || c == '&' || c >= 0x80)
+                    return fail ("malformed XML declaration");
+            }
+
+            i = close + 2;
+            return juce::Result::ok();
         }
 
         juce::Result markup()
@@ -195,60 +153,65 @@ namespace xmltextcheck
                 if (close == npos)
                     return fail ("unterminated comment");
 
+                if (find ("--", i + 4) != close)
+                    return fail ("\"--\" inside a comment");
+
                 i = close + 3;
                 return juce::Result::ok();
             }
 
             if (startsWith ("<![CDATA["))
-            {
-                if (depth == 0)
-                    return fail ("CDATA outside the root element");
-
-                const auto close = find ("]]>", i + 9);
-
-                if (close == npos)
-                    return fail ("unterminated CDATA section");
-
-                i = close + 3;
-                return juce::Result::ok();
-            }
+                return fail ("CDATA section");
 
             if (startsWith ("<!"))
                 return fail ("declaration (DOCTYPE or ENTITY)");
 
             if (startsWith ("</"))
-            {
-                i += 2;
-
-                if (! readName())
-                    return fail ("closing tag without a name");
-
-                skipSpace();
-
-                if (i >= n || text[i] != '>')
-                    return fail ("unterminated closing tag");
-
-                ++i;
-
-                if (--depth < 0)
-                    return fail ("closing tag without an element");
-
-                return juce::Result::ok();
-            }
+                return endTag();
 
             return startTag();
         }
 
-        juce::Result startTag()
+        juce::Result endTag()
         {
-            if (depth == 0 && rootSeen)
-                return fail ("more than one root element");
+            i += 2;
+            std::string name;
+
+            if (! readName (name))
+                return fail ("closing tag without a name");
+
+            skipSpace();
+
+            if (i >= n || text[i] != '>')
+                return fail ("unterminated closing tag");
 
             ++i;
 
-            if (! readName())
+            if (open.empty())
+                return fail ("closing tag without an element");
+
+            if (open.back() != name)
+                return fail ("closing tag of another element");
+
+            open.pop_back();
+            return juce::Result::ok();
+        }
+
+        juce::Result startTag()
+        {
+            if (open.empty() && rootSeen)
+                return fail ("more than one document element");
+
+            ++i;
+            std::string name;
+
+            if (! readName (name))
                 return fail ("element without a name");
 
+            if ((int) open.size() >= limits.maxDepth)
+                return fail ("elements nested too deeply");
+
+            rootSeen = true;
             std::set<std::string> attributeNames;
 
             for (;;)
@@ -265,83 +228,87 @@ namespace xmltextcheck
                         return fail ("malformed empty-element tag");
 
                     i += 2;
-                    rootSeen = true;
                     return juce::Result::ok();
                 }
 
                 if (text[i] == '>')
                 {
                     ++i;
-                    rootSeen = true;
-
-                    if (++depth > limits.maxDepth)
-                        return fail ("elements nested too deeply");
-
+                    open.push_back (std::move (name));
                     return juce::Result::ok();
                 }
 
                 if (i == before)
                     return fail ("attributes must be separated by white space");
 
-                std::string name;
+                auto r = attribute (attributeNames);
 
-                if (! readName (&name))
-                    return fail ("malformed attribute");
+                if (r.failed())
+                    return r;
+            }
+        }
 
-                if (! attributeNames.insert (name).second)
-                    return fail ("duplicate attribute");
+        juce::Result attribute (std::set<std::string>& seen)
+        {
+            std::string name;
 
-                skipSpace();
+            if (! readName (name))
+                return fail ("malformed attribute");
 
-                if (i >= n || text[i] != '=')
-                    return fail ("attribute without a value");
+            if (! seen.insert (name).second)
+                return fail ("duplicate attribute");
 
-                ++i;
-                skipSpace();
+            skipSpace();
 
-                if (i >= n || (text[i] != '"' && text[i] != '\''))
-                    return fail ("attribute value without quotes");
+            if (i >= n || text[i] != '=')
+                return fail ("attribute without a value");
 
-                const auto quote = text[i++];
-                const auto valueStart = i;
+            ++i;
+            skipSpace();
 
-                while (i < n && text[i] != quote)
+            if (i >= n || (text[i] != '"' && text[i] != '\''))
+                return fail ("attribute value without quotes");
+
+            const auto quote = text[i++];
+            const auto valueStart = i;
+
+            while (i < n && text[i] != quote)
+            {
+                if (text[i] == '<')
+                    return fail ("'<' in an attribute value");
+
+                if (text[i] == '&')
                 {
-                    if (text[i] == '<')
-                        return fail ("'<' in an attribute value");
-
-                    if (text[i] == '&')
-                    {
-                        auto r = reference();
-
-                        if (r.failed())
-                            return r;
-                    }
-                    else
-                    {
-                        ++i;
-                    }
-                }
-
-                if (i >= n)
-                    return fail ("unterminated attribute value");
-
-                const auto valueEnd = i++;
-
-                if (name.rfind ("base64:", 0) == 0)
-                {
-                    auto r = base64Value (valueStart, valueEnd);
+                    auto r = reference();
 
                     if (r.failed())
                         return r;
                 }
+                else
+                {
+                    ++i;
+                }
             }
+
+            if (i >= n)
+                return fail ("unterminated attribute value");
+
+            const auto valueEnd = i++;
+
+            // JUCE reads every attribute named so as binary data.
+            if (name.rfind ("base64:", 0) == 0)
+                return binaryValue (name, valueStart, valueEnd);
+
+            return juce::Result::ok();
         }
 
         // A ValueTree made from the XML allocates what the value declares,
-        // before it looks at the data.
-        juce::Result base64Value (size_t start, size_t end) const
+        // before it looks at the data; JUCE writes an empty block as "0.".
+        juce::Result binaryValue (const std::string& name, size_t start, size_t end) const
         {
+            if (name.size() == 7)
+                return fail ("binary attribute without a name");
+
             size_t k = start;
             uint64_t declared = 0;
 
@@ -349,18 +316,14 @@ namespace xmltextcheck
             {
                 declared = declared * 10 + (uint64_t) (text[k] - '0');
 
-                if (declared > limits.maxBase64Bytes)
-                    return fail ("binary attribute too large");
+                if (declared > limits.maxBytes)
+                    return fail ("binary attribute declares more bytes than it holds");
 
                 ++k;
             }
 
             if (k == start || k >= end || text[k] != '.')
                 return fail ("malformed binary attribute");
-
-            // JUCE compares empty blocks with memcmp on null pointers.
-            if (declared == 0)
-                return fail ("empty binary attribute");
 
             const auto encodedChars = (uint64_t) (end - k - 1);
 
@@ -397,11 +360,10 @@ namespace xmltextcheck
 
             while (i < n && (hex ? isHexDigit (text[i]) : isDigit (text[i])))
             {
-                value = value * (hex ? 16u : 10u) + (uint32_t) hexValue (text[i]);
-
-                if (++digits > 7)
+                if (++digits > 8)
                     return fail ("character reference too long");
 
+                value = value * (hex ? 16u : 10u) + (uint32_t) hexValue (text[i]);
                 ++i;
             }
 
@@ -410,6 +372,8 @@ namespace xmltextcheck
 
             ++i;
 
+            // JUCE writes control characters as references, so those read
+            // back; a zero would cut the text short.
             if (value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
                 return fail ("character reference out of range");
 
@@ -417,18 +381,9 @@ namespace xmltextcheck
         }
     };
 
-    juce::String withoutByteOrderMark (const juce::MemoryBlock& utf8)
+    size_t byteOrderMarkLength (const char* utf8, size_t numBytes) noexcept
     {
-        auto* data = static_cast<const char*> (utf8.getData());
-        auto size = utf8.getSize();
-
-        if (size >= 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0)
-        {
-            data += 3;
-            size -= 3;
-        }
-
-        return juce::String::fromUTF8 (data, (int) size);
+        return numBytes >= 3 && std::memcmp (utf8, byteOrderMark, 3) == 0 ? 3 : 0;
     }
 }
 
@@ -437,15 +392,22 @@ juce::Result checkXmlText (const char* utf8, size_t numBytes, const XmlTextLimit
     if (numBytes > limits.maxBytes)
         return juce::Result::fail ("Unsafe or malformed XML: text too large");
 
-    if (utf8 == nullptr || ! xmltextcheck::isValidUtf8WithoutNul (reinterpret_cast<const unsigned char*> (utf8), numBytes))
-        return juce::Result::fail ("Unsafe or malformed XML: not valid UTF-8 text");
+    if (numBytes > 0 && utf8 == nullptr)
+        return juce::Result::fail ("Unsafe or malformed XML: no text");
+
+    if (! isCleanXmlUtf8 (utf8, numBytes))
+        return juce::Result::fail ("Unsafe or malformed XML: not clean UTF-8 text");
 
     return xmltextcheck::Scanner (utf8, numBytes, limits).run();
 }
 
-std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::MemoryBlock& utf8,
-                                                   const XmlTextLimits& limits,
-                                                   juce::String* error)
+juce::Result checkXmlText (const juce::String& text, const XmlTextLimits& limits)
+{
+    return checkXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
+}
+
+std::unique_ptr<juce::XmlElement> parseCheckedXml (const char* utf8, size_t numBytes,
+                                                   const XmlTextLimits& limits, juce::String* error)
 {
     auto setError = [error] (const juce::String& text)
     {
@@ -453,7 +415,7 @@ std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::MemoryBlock& utf8
             *error = text;
     };
 
-    const auto check = checkXmlText (static_cast<const char*> (utf8.getData()), utf8.getSize(), limits);
+    const auto check = checkXmlText (utf8, numBytes, limits);
 
     if (check.failed())
     {
@@ -461,7 +423,9 @@ std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::MemoryBlock& utf8
         return {};
     }
 
-    juce::XmlDocument document (xmltextcheck::withoutByteOrderMark (utf8));
+    // JUCE's reader takes a byte-order mark in a stream, not in a string.
+    const auto skipped = xmltextcheck::byteOrderMarkLength (utf8, numBytes);
+    juce::XmlDocument document (juce::String::fromUTF8 (utf8 + skipped, (int) (numBytes - skipped)));
     auto element = document.getDocumentElement();
 
     if (element == nullptr)
@@ -471,37 +435,34 @@ std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::MemoryBlock& utf8
     return element;
 }
 
-std::unique_ptr<juce::XmlElement> parseCheckedXmlFile (const juce::File& file,
-                                                       const XmlTextLimits& limits,
-                                                       juce::String* error)
+std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text,
+                                                   const XmlTextLimits& limits, juce::String* error)
 {
-    auto setError = [error] (const juce::String& text)
-    {
-        if (error != nullptr)
-            *error = text;
-    };
+    return parseCheckedXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits, error);
+}
 
-    if (! file.existsAsFile())
-    {
-        setError ("No such file: " + file.getFullPathName());
-        return {};
-    }
+CheckedXmlFile parseCheckedXmlFile (const juce::File& file, const XmlTextLimits& limits)
+{
+    using Outcome = RegularFileReader::Outcome;
 
-    if (file.getSize() > (juce::int64) limits.maxBytes)
-    {
-        setError ("File too large: " + file.getFullPathName());
-        return {};
-    }
-
+    CheckedXmlFile result;
     juce::MemoryBlock data;
+    result.outcome = RegularFileReader::read (file, limits.maxBytes, data);
 
-    if (! file.loadFileAsData (data))
+    switch (result.outcome)
     {
-        setError ("Could not read " + file.getFullPathName());
-        return {};
+        case Outcome::read:
+            result.element = parseCheckedXml (static_cast<const char*> (data.getData()), data.getSize(),
+                                              limits, &result.error);
+            break;
+
+        case Outcome::missing:          result.error = "No such file: " + file.getFullPathName(); break;
+        case Outcome::notRegularFile:   result.error = "Not a regular file: " + file.getFullPathName(); break;
+        case Outcome::tooLarge:         result.error = "File too large: " + file.getFullPathName(); break;
+        case Outcome::unreadable:       result.error = "Could not read " + file.getFullPathName(); break;
     }
 
-    return parseCheckedXml (data, limits, error);
+    return result;
 }
 
 } // namespace mxq

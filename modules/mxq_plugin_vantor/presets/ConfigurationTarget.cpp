@@ -12,7 +12,7 @@ namespace ConfigurationTargetHelpers
     static constexpr const char* pluginName = "Zoli";
 
     // State trees hold no text; ValueTree::fromXml takes text as a fault.
-    // The preset check has bounded the depth of this walk.
+    // The text check has bounded the depth of this walk.
     static void removeText (juce::XmlElement& element)
     {
         element.deleteAllTextElements();
@@ -106,6 +106,12 @@ juce::Result ConfigurationTarget::savePreset (LibraryFile::Ptr file)
     PresetMetadata (state).setName (displayName);
 
     const auto document = createPresetXml (state);
+    const auto readsBack = checkXmlReadsBack (state, document, presetLimits);
+
+    if (readsBack.failed())
+        return juce::Result::fail ("This preset cannot be saved, as it would not load again: "
+                                     + readsBack.getErrorMessage());
+
     const auto saved = file->withExtension (fileExtension)->saveText (document);
 
     if (saved.wasOk())
@@ -122,16 +128,13 @@ juce::Result ConfigurationTarget::savePreset (LibraryFile::Ptr file)
 
 juce::Result ConfigurationTarget::parsePreset (const juce::String& text, juce::ValueTree& result)
 {
-    const auto checked = PresetTextCheck::check (text);
+    if (text.getNumBytesAsUTF8() > presetLimits.maxBytes)
+        return juce::Result::fail ("This preset file is too large.");
 
-    if (checked.failed())
-        return checked;
-
-    juce::XmlDocument document (text);
-    const auto element = document.getDocumentElement();
+    const auto element = parseCheckedXml (text, presetLimits);
 
     if (element == nullptr)
-        return juce::Result::fail (PresetTextCheck::notAPresetText);
+        return juce::Result::fail (notAPresetText);
 
     ConfigurationTargetHelpers::removeText (*element);
     result = juce::ValueTree::fromXml (*element);

@@ -91,7 +91,9 @@ public:
     //==============================================================================
     juce::Result loadPreset (LibraryFile::Ptr file);
 
-    /** Saves as file's withExtension of the preset extension. */
+    /** Saves as file's withExtension of the preset extension. A state that
+        would not load back as it is (a name XML cannot carry, a tree beyond
+        presetLimits) fails, and nothing is written. */
     juce::Result savePreset (LibraryFile::Ptr file);
 
     /** Preset text to a state tree without its "__ident" child. Text that is
@@ -160,6 +162,13 @@ public:
     static constexpr int storeStateLogLine = 119;
 
     static const juce::Identifier identType;
+
+    /** What a preset file may hold, read or written; deeper than the options
+        file, as plug-in states nest more. */
+    static constexpr XmlTextLimits presetLimits { (size_t) LibraryDiskFile::maxTextBytes, 256 };
+
+    /** The failure text for anything that is not a preset document. */
+    static constexpr const char* notAPresetText = "This file is not a valid preset.";
 
 private:
     LibraryFile::Ptr findLastPresetOfLibrary();

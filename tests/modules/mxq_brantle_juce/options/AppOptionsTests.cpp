@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
     struct Call
@@ -41,6 +43,12 @@ namespace
         bool enter (int) override    { ++held; return true; }
         void exit() override         { --held; }
     };
+
+    bool isFifo (const juce::File& file)
+    {
+        struct stat info {};
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+    }
 
     class AppOptionsTest : public ::testing::Test
     {
@@ -358,6 +366,208 @@ namespace
         ASSERT_TRUE (folder.createDirectory());
         store.reset();   // still pending, so written now
         EXPECT_EQ (onDisk ("pending"), juce::var ("1"));
+    }
+
+    TEST_F (AppOptionsTest, TheFileLimitsAreTheStoresOwn)
+    {
+        const auto limits = mxq::AppOptions::fileLimits;
+
+        const auto nested = [] (int levels)
+        {
+            return juce::String::repeatedString ("<e>", levels) + juce::String::repeatedString ("</e>", levels);
+        };
+
+        const auto ofSize = [] (size_t bytes)
+        {
+            return "<state a=\"" + juce::String::repeatedString ("x", (int) bytes - 13) + "\"/>";
+        };
+
+        struct Case { const char* what; juce::String text; bool read; };
+
+        const Case cases[] = {
+            { "as deep as the limit",   nested (limits.maxDepth),       true },
+            { "deeper than the limit",  nested (limits.maxDepth + 1),   false },
+            { "as large as the limit",  ofSize (limits.maxBytes),       true },
+            { "larger than the limit",  ofSize (limits.maxBytes + 1),   false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            ASSERT_TRUE (file.replaceWithText (c.text));
+            ASSERT_EQ (file.getSize(), (juce::int64) c.text.getNumBytesAsUTF8());
+            EXPECT_EQ (mxq::AppOptions::loadOptionsTree (file).isValid(), c.read);
+        }
+    }
+
+    TEST_F (AppOptionsTest, AnEmptyBinaryValueReadsBack)
+    {
+        auto store = makeStore();
+        store->getOptions().setProperty ("blob", juce::MemoryBlock(), nullptr);
+        store->timerCallback();
+
+        const auto tree = mxq::AppOptions::loadOptionsTree (file);
+        const auto* onFile = tree["blob"].getBinaryData();
+        ASSERT_NE (onFile, nullptr);
+        EXPECT_EQ (onFile->getSize(), 0u);
+
+        // The same empty value on both sides is no change.
+        RecordingListener listener;
+        store->addListener (&listener);
+        store->reload();
+        EXPECT_TRUE (listener.calls.empty());
+        store->removeListener (&listener);
+    }
+
+    TEST_F (AppOptionsTest, NotARegularFileIsNeitherWaitedForNorWrittenOver)
+    {
+        const auto fifo = runtime.getFolder().getChildFile ("fifo.xml");
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+        const auto zeroLink = runtime.getFolder().getChildFile ("zero.xml");
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeroLink, true));
+
+        juce::ValueTree initial ("state");
+        initial.setProperty ("default", 1, nullptr);
+
+        // A FIFO opened for reading waits for a writer; /dev/zero never ends.
+        for (const auto& path : { fifo, zeroLink })
+        {
+            SCOPED_TRACE (path.getFileName());
+            file = path;
+
+            {
+                auto store = makeStore (initial);
+                EXPECT_EQ (store->getOptions()["default"], juce::var (1));
+                EXPECT_FALSE (mxq::AppOptions::loadOptionsTree (file).isValid());
+
+                store->getOptions().setProperty ("changed", 2, nullptr);
+                store->save();
+                store->reload();
+                EXPECT_EQ (store->getOptions()["changed"], juce::var (2));
+            }
+        }
+
+        EXPECT_TRUE (isFifo (fifo));
+        EXPECT_TRUE (zeroLink.isSymbolicLink());
+        EXPECT_EQ (zeroLink.getLinkedTarget(), juce::File ("/dev/zero"));
+    }
+
+    TEST_F (AppOptionsTest, AFifoSwappedInUnderARunningStoreStallsNothing)
+    {
+        auto lock = std::make_unique<FreeLock>();
+        auto* held = &lock->held;
+        mxq::AppOptions store (file, std::move (lock), channel);
+
+        store.getOptions().setProperty ("a", 1, nullptr);
+        store.save();
+        ASSERT_TRUE (file.existsAsFile());
+
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+        store.getOptions().setProperty ("a", 2, nullptr);
+        store.save();
+        store.stopTimer();
+
+        EXPECT_EQ (*held, 0);
+        EXPECT_TRUE (isFifo (file));
+    }
+
+    // Each store keeps what the file cannot carry out of it, and says so, so
+    // that the next store still reads every other option.
+    TEST_F (LoggingAppOptionsTest, WhatAStoreWritesTheNextStoreReads)
+    {
+        const auto deepTree = []
+        {
+            juce::ValueTree root ("level");
+            auto inner = root;
+
+            for (int i = 1; i < 40; ++i)
+            {
+                juce::ValueTree child ("level");
+                inner.appendChild (child, nullptr);
+                inner = child;
+            }
+
+            return root;
+        };
+
+        struct Case
+        {
+            const char* what;
+            std::function<void (juce::ValueTree&)> change;
+            std::function<bool (const juce::ValueTree&)> isOnFile;
+            bool kept;
+        };
+
+        const Case cases[] = {
+            { "a 70 KB binary value",
+              [] (juce::ValueTree& o) { o.setProperty ("blob", juce::MemoryBlock (70 * 1024, true), nullptr); },
+              [] (const juce::ValueTree& o) { auto* b = o["blob"].getBinaryData(); return b != nullptr && b->getSize() == 70 * 1024; },
+              true },
+            { "a 1.5 MB value",
+              [] (juce::ValueTree& o) { o.setProperty ("big", juce::String::repeatedString ("x", 1500 * 1000), nullptr); },
+              [] (const juce::ValueTree& o) { return o.hasProperty ("big"); },
+              false },
+            { "a child tree 40 levels deep",
+              [&] (juce::ValueTree& o) { o.appendChild (deepTree(), nullptr); },
+              [] (const juce::ValueTree& o) { return o.getNumChildren() > 0; },
+              false },
+            { "a key that is not ASCII",
+              [] (juce::ValueTree& o) { o.setProperty (juce::String (juce::CharPointer_UTF8 ("gr\xc3\xb6\xc3\x9f" "e")), 1, nullptr); },
+              [] (const juce::ValueTree& o) { return o.getNumProperties() > 2; },
+              false },
+            { "a key holding a space",
+              [] (juce::ValueTree& o) { o.setProperty ("two words", 1, nullptr); },
+              [] (const juce::ValueTree& o) { return o.getNumProperties() > 2; },
+              false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            ASSERT_TRUE (file.replaceWithText ("<state other=\"kept\"/>"));
+            const auto loggedBefore = loggedText().length();
+
+            {
+                auto store = makeStore();
+                c.change (store->getOptions());
+                store->getOptions().setProperty ("plain", 1, nullptr);
+                store->timerCallback();
+            }
+
+            auto next = makeStore();
+            const auto& read = next->getOptions();
+            EXPECT_EQ (read["other"], juce::var ("kept"));
+            EXPECT_EQ (read["plain"], juce::var ("1"));
+            EXPECT_EQ (c.isOnFile (read), c.kept);
+            EXPECT_EQ (loggedText().substring (loggedBefore).contains ("not saved to " + file.getFullPathName()), ! c.kept);
+        }
+    }
+
+    TEST_F (LoggingAppOptionsTest, AStoreNeverWritesOverAFileItCouldNotRead)
+    {
+        // Another program's file, too large for a store to read.
+        const auto large = "<state other=\"" + juce::String::repeatedString ("x", (int) mxq::AppOptions::fileLimits.maxBytes) + "\"/>";
+
+        for (const auto& text : { juce::String ("<state a=\"1\""), large })
+        {
+            ASSERT_TRUE (file.replaceWithText (text));
+
+            {
+                juce::ValueTree initial ("state");
+                initial.setProperty ("default", 1, nullptr);
+                auto store = makeStore (initial);
+
+                store->getOptions().setProperty ("changed", 2, nullptr);
+                store->timerCallback();
+                store->save();
+            }
+
+            EXPECT_TRUE (file.loadFileAsString() == text);
+            EXPECT_TRUE (loggedText().contains ("Not saving over an options file that could not be read: " + file.getFullPathName()));
+        }
     }
 
     //==============================================================================

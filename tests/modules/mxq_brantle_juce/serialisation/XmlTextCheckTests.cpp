@@ -2,8 +2,14 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "TempFolder.h"
+
+#include <sys/stat.h>
+
 namespace
 {
+    constexpr mxq::XmlTextLimits testLimits { 1024 * 1024, 32 };
+
     struct XmlCase
     {
         const char* name;
@@ -28,83 +34,151 @@ namespace
     TEST_P (XmlTextCheck, AcceptsOnlyPlainXml)
     {
         const auto& c = GetParam();
-        const auto result = mxq::checkXmlText (c.text.data(), c.text.size());
+        const auto result = mxq::checkXmlText (c.text.data(), c.text.size(), testLimits);
         EXPECT_EQ (result.wasOk(), c.accepted) << result.getErrorMessage();
 
         // What passes must also parse: the check is no looser than JUCE.
+        juce::String error;
+        const auto parsed = mxq::parseCheckedXml (c.text.data(), c.text.size(), testLimits, &error);
+
         if (c.accepted)
-        {
-            juce::MemoryBlock block (c.text.data(), c.text.size());
-            juce::String error;
-            EXPECT_NE (mxq::parseCheckedXml (block, {}, &error), nullptr) << error;
-        }
+            EXPECT_NE (parsed, nullptr) << error;
+        else
+            EXPECT_EQ (parsed, nullptr);
     }
 
     INSTANTIATE_TEST_SUITE_P (Cases, XmlTextCheck, ::testing::Values (
         XmlCase { "written_by_juce", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state a=\"1\" b=\"x &amp; y\"/>\r\n", true },
-        XmlCase { "nested_with_text", "<a><b c='&#65;&#x42;'>t &lt;&gt;&quot;&apos;</b><!-- note --><![CDATA[<raw>]]></a>", true },
+        XmlCase { "without_declaration", "<state a=\"1\"><x b='2'/></state>", true },
+        XmlCase { "space_before_declaration", "\r\n <?xml version=\"1.0\"?><a/>", true },
+        XmlCase { "nested_with_text", "<a><b c='&#65;&#x42;'>t &lt;&gt;&quot;&apos;</b><!-- note --></a>", true },
+        XmlCase { "escapes_and_comments", "<!-- c --><state a=\"&lt;&amp;&quot;&#13;&#x0A;\">t&gt;</state>", true },
+        XmlCase { "empty_comment", "<a><!----></a>", true },
+        XmlCase { "control_characters_as_written", "<state a=\"&#1;&#x1F;&#65535;\"/>", true },
         XmlCase { "byte_order_mark", "\xef\xbb\xbf<a/>", true },
         XmlCase { "non_ascii_text_and_values", "<cafe name=\"\xe2\x82\xac\">\xf0\x9f\x8e\xb5 caf\xc3\xa9</cafe>", true },
-        XmlCase { "non_ascii_name", "<caf\xc3\xa9/>", false },
+        XmlCase { "names_as_juce_reads_them", "<a 1b=\"x\" _c.d-e:f=\"y\"><2/></a>", true },
         XmlCase { "base64_within_bounds", "<a base64:blob=\"3.YWJj\"/>", true },
+        XmlCase { "base64_empty_as_written", "<a base64:blob=\"0.\"/>", true },
+        XmlCase { "base64_declaring_less_than_held", "<a base64:blob=\"0.YWJj\"/>", true },
         XmlCase { "depth_32", repeated ("<e>", 32) + repeated ("</e>", 32), true },
 
         XmlCase { "empty", "", false },
+        XmlCase { "plain_text", "not xml", false },
         XmlCase { "only_header", "<?xml version=\"1.0\"?>", false },
+        XmlCase { "second_declaration", "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><s/>", false },
+        XmlCase { "unfinished_declaration", "<?xml version=\"1.0\"", false },
+        XmlCase { "markup_in_declaration", "<?xml version=\"<a/>\"?><a/>", false },
         XmlCase { "processing_instruction_then_text", "<state><?x?>a</state>", false },
         XmlCase { "binary_container_with_instruction", std::string ("VC2!\"?> <e><?" "?>3", 16), false },
         XmlCase { "doctype_entity", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", false },
+        XmlCase { "doctype_after_declaration", "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"&a;\">]><s>&a;</s>", false },
+        XmlCase { "cdata", "<a><![CDATA[<raw>]]></a>", false },
+        XmlCase { "unterminated_cdata", "<a><![CDATA[x</a>", false },
         XmlCase { "unknown_entity", "<a>&e;</a>", false },
+        XmlCase { "unknown_entity_in_attribute", "<state a=\"&foo;\"/>", false },
+        XmlCase { "bare_ampersand", "<state a=\"a & b\"/>", false },
         XmlCase { "cut_off_reference", "<a>&#x", false },
+        XmlCase { "cut_off_reference_after_element", "<state a=\"1\">&#x", false },
         XmlCase { "reference_to_nul", "<a>&#0;</a>", false },
         XmlCase { "reference_to_surrogate", "<a>&#xD800;</a>", false },
         XmlCase { "reference_too_large", "<a>&#x110000;</a>", false },
+        XmlCase { "reference_too_long", "<a>&#000000065;</a>", false },
         XmlCase { "trailing_lead_byte", "<a>\xc3", false },
         XmlCase { "overlong_utf8_in_name", "<\xc0\xafx/>", false },
+        XmlCase { "surrogate_in_utf8", "<a>\xed\xa0\x80</a>", false },
+        XmlCase { "beyond_unicode_in_utf8", "<a>\xf4\x90\x80\x80</a>", false },
         XmlCase { "nul_byte", std::string ("<a>\0</a>", 8), false },
+        XmlCase { "control_character", "<a>\x01</a>", false },
+        XmlCase { "control_character_in_attribute", "<a b=\"\x1f\"/>", false },
+        XmlCase { "non_ascii_name", "<caf\xc3\xa9/>", false },
+        XmlCase { "non_ascii_attribute_name", "<a caf\xc3\xa9=\"1\"/>", false },
         XmlCase { "duplicate_attribute", "<PARAM value=\"0\" value=\"1\"/>", false },
         XmlCase { "base64_huge_declared_size", "<a base64:blob=\"1000000000.YWJj\"/>", false },
         XmlCase { "base64_negative_size", "<a base64:blob=\"-1.YWJj\"/>", false },
         XmlCase { "base64_more_than_held", "<a base64:blob=\"10.YWJj\"/>", false },
-        XmlCase { "base64_empty", "<a base64:blob=\"0.YWJj\"/>", false },
+        XmlCase { "base64_one_byte_held_by_nothing", "<a base64:blob=\"1.\"/>", false },
+        XmlCase { "base64_without_dot", "<a base64:blob=\"3YWJj\"/>", false },
+        XmlCase { "base64_without_name", "<a base64:=\"0.\"/>", false },
         XmlCase { "depth_33", repeated ("<e>", 33) + repeated ("</e>", 33), false },
+        XmlCase { "depth_33_with_an_empty_element", repeated ("<e>", 32) + "<f/>" + repeated ("</e>", 32), false },
         XmlCase { "deep_nesting", repeated ("<e>", 30000), false },
         XmlCase { "unterminated_element", "<a><b></b>", false },
+        XmlCase { "unclosed_element", "<a><b/>", false },
+        XmlCase { "mismatched_end", "<a><b></a></b>", false },
         XmlCase { "unterminated_attribute", "<a b=\"1/>", false },
         XmlCase { "unquoted_attribute", "<a b=1/>", false },
+        XmlCase { "attributes_without_space", "<a b=\"1\"c=\"2\"/>", false },
         XmlCase { "lt_in_attribute", "<a b=\"<\"/>", false },
         XmlCase { "two_roots", "<a/><b/>", false },
         XmlCase { "text_outside_root", "x<a/>", false },
+        XmlCase { "text_after_root", "<a/>tail", false },
         XmlCase { "unterminated_comment", "<a/><!-- x", false },
-        XmlCase { "unterminated_cdata", "<a><![CDATA[x</a>", false },
+        XmlCase { "double_hyphen_in_comment", "<a><!-- a -- b --></a>", false },
         XmlCase { "stray_closing_tag", "<a/></a>", false }),
         [] (const auto& info) { return std::string (info.param.name); });
 
-    TEST (XmlTextCheckLimits, RefusesTextAboveTheSizeLimitUnread)
+    TEST (XmlTextCheckLimits, SizeAndDepthAreTheCallersOwn)
     {
-        mxq::XmlTextLimits limits;
-        limits.maxBytes = 8;
-        const std::string text = "<a>12345</a>";
-        EXPECT_TRUE (mxq::checkXmlText (text.data(), text.size(), limits).failed());
+        const std::string text = "<a><b/></a>";   // 11 bytes, two levels
+
+        struct Case { mxq::XmlTextLimits limits; bool accepted; };
+
+        for (const auto& c : { Case { { 11, 2 }, true },
+                               Case { { 10, 2 }, false },
+                               Case { { 11, 1 }, false },
+                               Case { { 1000, 1000 }, true } })
+        {
+            SCOPED_TRACE (juce::String (c.limits.maxBytes) + " bytes, depth " + juce::String (c.limits.maxDepth));
+            EXPECT_EQ (mxq::checkXmlText (text.data(), text.size(), c.limits).wasOk(), c.accepted);
+        }
     }
 
     TEST (XmlTextCheckFiles, MissingLargeAndGoodFiles)
     {
-        const juce::TemporaryFile temp;
-        const auto file = temp.getFile();
-        juce::String error;
+        const mxq::test::TempFolder temp;
+        const auto file = temp.getChildFile ("options.xml");
+        using Outcome = mxq::RegularFileReader::Outcome;
 
-        EXPECT_EQ (mxq::parseCheckedXmlFile (file, {}, &error), nullptr);
-        EXPECT_TRUE (error.startsWith ("No such file"));
+        auto read = mxq::parseCheckedXmlFile (file, testLimits);
+        EXPECT_TRUE (read.isMissing());
+        EXPECT_EQ (read.element, nullptr);
+        EXPECT_TRUE (read.error.startsWith ("No such file"));
 
         ASSERT_TRUE (file.replaceWithText ("<options colour=\"green\"/>"));
-        const auto xml = mxq::parseCheckedXmlFile (file);
-        ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (xml->getStringAttribute ("colour"), "green");
+        read = mxq::parseCheckedXmlFile (file, testLimits);
+        ASSERT_NE (read.element, nullptr);
+        EXPECT_EQ (read.outcome, Outcome::read);
+        EXPECT_EQ (read.element->getStringAttribute ("colour"), "green");
 
-        mxq::XmlTextLimits small;
-        small.maxBytes = 10;
-        EXPECT_EQ (mxq::parseCheckedXmlFile (file, small, &error), nullptr);
-        EXPECT_TRUE (error.startsWith ("File too large"));
+        read = mxq::parseCheckedXmlFile (file, { 10, 32 });
+        EXPECT_EQ (read.element, nullptr);
+        EXPECT_EQ (read.outcome, Outcome::tooLarge);
+        EXPECT_TRUE (read.error.startsWith ("File too large"));
+
+        ASSERT_TRUE (file.replaceWithText ("<options colour=\"green\">"));
+        read = mxq::parseCheckedXmlFile (file, testLimits);
+        EXPECT_EQ (read.element, nullptr);
+        EXPECT_FALSE (read.isMissing());
+        EXPECT_TRUE (read.error.startsWith ("Unsafe or malformed XML")) << read.error;
+    }
+
+    TEST (XmlTextCheckFiles, RefusesFifosAndDevicesWithoutWaiting)
+    {
+        const mxq::test::TempFolder temp;
+        const auto fifo = temp.getChildFile ("fifo.xml");
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+        const auto zeroLink = temp.getChildFile ("zero.xml");
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeroLink, true));
+
+        for (const auto& file : { fifo, zeroLink })
+        {
+            SCOPED_TRACE (file.getFileName());
+            const auto read = mxq::parseCheckedXmlFile (file, testLimits);
+            EXPECT_EQ (read.outcome, mxq::RegularFileReader::Outcome::notRegularFile);
+            EXPECT_EQ (read.element, nullptr);
+            EXPECT_TRUE (read.error.startsWith ("Not a regular file")) << read.error;
+        }
     }
 }

@@ -170,53 +170,33 @@ TEST_F (ConfigurationTargetTest, PresetsOfAnotherKindStillLoadWithOneErrorEach)
 }
 
 //==============================================================================
+// The checker's rules have tests of their own; these are the preset reader's
+// limits, its failure texts and what a refused file leaves alone.
 TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
 {
     juce::String deep, tooDeep;
 
-    for (int i = 0; i < PresetTextCheck::maxDepth; ++i)
+    for (int i = 0; i < ConfigurationTarget::presetLimits.maxDepth; ++i)
         deep = "<e>" + deep + "</e>";
 
     tooDeep = "<state>" + deep + "</state>";
 
     const auto valid = presetText (0.5f, "zoli-test");
+    const auto atTheSizeLimit = "<a>" + juce::String::repeatedString ("x", (int) LibraryDiskFile::maxTextBytes - 7) + "</a>";
 
     struct Case { const char* what; juce::String text; bool accepted; };
 
     const Case cases[] = {
         { "a preset",                 valid,                                                           true },
-        { "without declaration",      "<state a=\"1\"><x b='2'/></state>",                             true },
-        { "escapes and comments",     "<!-- c --><state a=\"&lt;&amp;&quot;&#13;&#x0A;\">t&gt;</state>", true },
         { "nesting at the limit",     deep,                                                            true },
-        { "control characters as written", "<state a=\"&#1;&#x1F;&#65535;\"/>",                     true },
-        { "binary data as written",   "<state base64:blob=\"3.YWJj\"/>",                             true },
+        { "as large as the limit",    atTheSizeLimit,                                                  true },
+        { "empty binary data as written", "<state base64:blob=\"0.\"/>",                            true },
         { "nesting beyond the limit", tooDeep,                                                         false },
+        { "too large",                atTheSizeLimit + " ",                                            false },
         { "empty",                    "",                                                              false },
         { "plain text",               "not a preset",                                                  false },
         { "a DOCTYPE",                "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"&a;\">]><s>&a;</s>", false },
-        { "a processing instruction", "<state><?pi x?></state>",                                       false },
-        { "a second declaration",     "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><s/>",             false },
-        { "an unfinished declaration", "<?xml version=\"1.0\"",                                        false },
-        { "CDATA",                    "<state><![CDATA[x]]></state>",                                  false },
-        { "a named entity",           "<state a=\"&foo;\"/>",                                          false },
-        { "a cut-off reference",      "<state a=\"1\">&#x",                                             false },
-        { "a reference to NUL",       "<state a=\"&#0;\"/>",                                           false },
-        { "a reference too large",    "<state a=\"&#x110000;\"/>",                                     false },
-        { "a bare ampersand",         "<state a=\"a & b\"/>",                                          false },
-        { "a less-than in a value",   "<state a=\"<\"/>",                                              false },
-        { "an unquoted value",        "<state a=1/>",                                                  false },
-        { "a repeated attribute",     "<state a=\"1\" a=\"2\"/>",                                      false },
-        { "binary data of a huge declared size", "<state base64:blob=\"1000000000.YWJj\"/>",        false },
-        { "binary data of a negative size", "<state base64:blob=\"-1.YWJj\"/>",                      false },
         { "binary data declaring more than it holds", "<state base64:blob=\"10.YWJj\"/>",           false },
-        { "empty binary data",        "<state base64:blob=\"0.\"/>",                                 false },
-        { "two document elements",    "<a/><b/>",                                                      false },
-        { "text after the element",   "<a/>tail",                                                      false },
-        { "a mismatched end",         "<a><b></a></b>",                                                false },
-        { "an unclosed element",      "<a><b/>",                                                       false },
-        { "an unclosed comment",      "<a/><!-- x",                                                    false },
-        { "a control character",      juce::String ("<a>\x01</a>"),                                    false },
-        { "too large",                "<a>" + juce::String::repeatedString ("x", (int) LibraryDiskFile::maxTextBytes) + "</a>", false },
     };
 
     for (const auto& c : cases)
@@ -231,8 +211,9 @@ TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
             continue;
 
         EXPECT_TRUE (result.hasType ("untouched"));
-        EXPECT_TRUE (parsed.getErrorMessage() == PresetTextCheck::notAPresetText
-                      || parsed.getErrorMessage() == "This preset file is too large.");
+        EXPECT_EQ (parsed.getErrorMessage(), juce::String (c.text.getNumBytesAsUTF8() > LibraryDiskFile::maxTextBytes
+                                                                ? "This preset file is too large."
+                                                                : ConfigurationTarget::notAPresetText));
 
         // Through a file: the plug-in and the current preset stay as they were.
         target->received.clear();
@@ -244,6 +225,101 @@ TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
         EXPECT_TRUE (target->received.empty());
         EXPECT_EQ (target->getCurrentFile(), nullptr);
     }
+}
+
+TEST_F (ConfigurationTargetTest, AnEmptyBinaryValueSavesAndLoadsBack)
+{
+    target->getData = [] (juce::ValueTree& state)
+    {
+        state = juce::ValueTree ("state");
+        state.setProperty ("empty", juce::MemoryBlock(), nullptr);
+        state.setProperty ("bytes", juce::MemoryBlock ("\0\1\2", 3), nullptr);
+        return juce::Result::ok();
+    };
+
+    ASSERT_TRUE (target->savePreset (user->getChild ("Blobs")).wasOk());
+    EXPECT_NE (readBytes (fileAt ("Blobs.preset")).find ("base64:empty=\"0.\""), std::string::npos);
+
+    const auto loaded = target->loadPreset (at ("Blobs.preset"));
+    ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
+    ASSERT_EQ (target->received.size(), 1u);
+
+    const auto& state = target->received.front();
+    const auto* empty = state.getProperty ("empty").getBinaryData();
+    const auto* bytes = state.getProperty ("bytes").getBinaryData();
+    ASSERT_NE (empty, nullptr);
+    ASSERT_NE (bytes, nullptr);
+    EXPECT_EQ (empty->getSize(), 0u);
+    EXPECT_EQ (bytes->toString(), juce::MemoryBlock ("\0\1\2", 3).toString());
+}
+
+TEST_F (ConfigurationTargetTest, AStateThatWouldNotLoadBackIsNotSaved)
+{
+    // The reserved children sit one level below the state.
+    const auto nested = [] (int levels)
+    {
+        auto state = juce::ValueTree ("state");
+        auto inner = state;
+
+        for (int i = 1; i < levels; ++i)
+        {
+            juce::ValueTree child ("level");
+            inner.appendChild (child, nullptr);
+            inner = child;
+        }
+
+        return state;
+    };
+
+    const auto withProperty = [] (const juce::String& name, const juce::var& value)
+    {
+        auto state = juce::ValueTree ("state");
+        state.setProperty (name, value, nullptr);
+        return state;
+    };
+
+    const auto limit = ConfigurationTarget::presetLimits;
+
+    struct Case { const char* what; juce::ValueTree state; bool saved; };
+
+    const Case cases[] = {
+        { "as deep as the limit",       nested (limit.maxDepth),                                          true },
+        { "deeper than the limit",      nested (limit.maxDepth + 1),                                      false },
+        { "larger than the limit",      withProperty ("big", juce::String::repeatedString ("x", (int) limit.maxBytes)), false },
+        { "a name that is not ASCII",   withProperty (juce::String (juce::CharPointer_UTF8 ("gr\xc3\xb6\xc3\x9f" "e")), 1),     false },
+        { "a name with a space",        withProperty ("two words", 1),                                    false },
+    };
+
+    juce::StringArray calls;
+    ListenerRecorder listener (calls, "L");
+    target->addListener (&listener);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        target->getData = [&] (juce::ValueTree& state) { state = c.state.createCopy(); return juce::Result::ok(); };
+        target->setCurrentFile (nullptr);
+        calls.clear();
+
+        const auto saved = target->savePreset (user->getChild ("Odd"));
+        EXPECT_EQ (saved.wasOk(), c.saved) << saved.getErrorMessage();
+
+        if (c.saved)
+        {
+            target->received.clear();
+            EXPECT_TRUE (target->loadPreset (at ("Odd.preset")).wasOk());
+            EXPECT_EQ (target->received.size(), 1u);
+            ASSERT_TRUE (fileAt ("Odd.preset").deleteFile());
+            continue;
+        }
+
+        EXPECT_TRUE (saved.getErrorMessage().startsWith ("This preset cannot be saved, as it would not load again: "));
+        EXPECT_FALSE (fileAt ("Odd.preset").exists());
+        EXPECT_EQ (target->getCurrentFile(), nullptr);
+        EXPECT_TRUE (calls.isEmpty());
+    }
+
+    target->removeListener (&listener);
 }
 
 TEST_F (ConfigurationTargetTest, FailedLoadsAndSavesChangeNothingAndTellNoListener)

@@ -1,0 +1,58 @@
+namespace mxq
+{
+
+namespace xmlreadbackcheck
+{
+    // Values are compared as the text they are written as: a number reads
+    // back as a string, and JUCE's own comparison of two empty binary values
+    // hands null pointers to memcmp.
+    juce::Result compare (const juce::ValueTree& written, const juce::ValueTree& read)
+    {
+        if (written.getType() != read.getType())
+            return juce::Result::fail ("the name \"" + written.getType().toString() + "\" does not read back");
+
+        if (written.getNumProperties() != read.getNumProperties())
+            return juce::Result::fail ("a property name of \"" + written.getType().toString() + "\" does not read back");
+
+        for (int i = 0; i < written.getNumProperties(); ++i)
+        {
+            const auto name = written.getPropertyName (i);
+
+            if (name != read.getPropertyName (i))
+                return juce::Result::fail ("the property name \"" + name.toString() + "\" does not read back");
+
+            if (written[name].toString() != read[name].toString())
+                return juce::Result::fail ("the value of \"" + name.toString() + "\" does not read back");
+        }
+
+        if (written.getNumChildren() != read.getNumChildren())
+            return juce::Result::fail ("the children of \"" + written.getType().toString() + "\" do not read back");
+
+        for (int i = 0; i < written.getNumChildren(); ++i)
+        {
+            auto r = compare (written.getChild (i), read.getChild (i));
+
+            if (r.failed())
+                return r;
+        }
+
+        return juce::Result::ok();
+    }
+}
+
+juce::Result checkXmlReadsBack (const juce::ValueTree& tree, const juce::String& text, const XmlTextLimits& limits)
+{
+    if (! tree.isValid())
+        return juce::Result::fail ("no tree to write");
+
+    juce::String error;
+    const auto element = parseCheckedXml (text, limits, &error);
+
+    if (element == nullptr)
+        return juce::Result::fail (error);
+
+    // The check has bounded the depth of both walks.
+    return xmlreadbackcheck::compare (tree, juce::ValueTree::fromXml (*element));
+}
+
+} // namespace mxq

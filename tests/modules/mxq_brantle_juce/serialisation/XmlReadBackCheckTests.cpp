@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <mxq_brantle_juce/mxq_brantle_juce.h>
+
+#include <functional>
+
+namespace
+{
+    constexpr mxq::XmlTextLimits limits { 64 * 1024, 8 };
+
+    juce::ValueTree nested (int levels)
+    {
+        juce::ValueTree root ("level");
+        auto inner = root;
+
+        for (int i = 1; i < levels; ++i)
+        {
+            juce::ValueTree child ("level");
+            inner.appendChild (child, nullptr);
+            inner = child;
+        }
+
+        return root;
+    }
+
+    juce::ValueTree withProperty (const juce::String& name, const juce::var& value)
+    {
+        juce::ValueTree tree ("options");
+        tree.setProperty (name, value, nullptr);
+        return tree;
+    }
+
+    struct ReadBackCase
+    {
+        const char* what;
+        std::function<juce::ValueTree()> make;
+        bool readsBack;
+    };
+
+    TEST (XmlReadBackCheck, RefusesWhatTheReaderWouldNotGiveBack)
+    {
+        const ReadBackCase cases[] = {
+            { "values of every kind", []
+              {
+                  juce::ValueTree tree ("options");
+                  tree.setProperty ("int", 42, nullptr);
+                  tree.setProperty ("double", 0.1, nullptr);
+                  tree.setProperty ("infinite", std::numeric_limits<double>::infinity(), nullptr);
+                  tree.setProperty ("bool", true, nullptr);
+                  tree.setProperty ("odd", juce::String (juce::CharPointer_UTF8 ("<&\"'>\t\r\n\x01 caf\xc3\xa9 \xf0\x9f\x8e\xb5 \xef\xbf\xbf")), nullptr);
+                  tree.setProperty ("blob", juce::MemoryBlock ("abc", 3), nullptr);
+                  tree.setProperty ("empty_blob", juce::MemoryBlock(), nullptr);
+                  tree.setProperty ("1starts_with_a_digit", "", nullptr);
+                  tree.appendChild (juce::ValueTree ("child").setProperty ("x", 1, nullptr), nullptr);
+                  return tree;
+              }, true },
+            { "as deep as the limit",            [] { return nested (limits.maxDepth); },                               true },
+            { "deeper than the limit",           [] { return nested (limits.maxDepth + 1); },                           false },
+            { "larger than the limit",           [] { return withProperty ("big", juce::String::repeatedString ("x", (int) limits.maxBytes)); }, false },
+            { "a key that is not ASCII",         [] { return withProperty (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")), 1); }, false },
+            { "a key with a space",              [] { return withProperty ("a b", 1); },                                 false },
+            { "a key that writes two attributes", [] { return withProperty ("a=\"1\" b", 1); },                          false },
+            { "a text key named as binary",      [] { return withProperty ("base64:x", "3.YWJj"); },                     false },
+            { "a text key named as bad binary",  [] { return withProperty ("base64:x", "hello"); },                      false },
+            { "a type that is not ASCII",        [] { return juce::ValueTree (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9"))); }, false },
+            { "a lone surrogate in a value",     [] { return withProperty ("pw", "pw" + juce::String::charToString (0xd800)); }, false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const auto tree = c.make();
+            const auto result = mxq::checkXmlReadsBack (tree, tree.toXmlString(), limits);
+
+            EXPECT_EQ (result.wasOk(), c.readsBack) << result.getErrorMessage();
+
+            if (result.failed())
+            {
+                EXPECT_TRUE (result.getErrorMessage().isNotEmpty());
+            }
+        }
+    }
+
+    TEST (XmlReadBackCheck, ComparesWithTheTreeThatWasWritten)
+    {
+        juce::ValueTree written ("options");
+        written.setProperty ("a", 1, nullptr);
+
+        juce::ValueTree other ("options");
+        other.setProperty ("a", 2, nullptr);
+
+        EXPECT_TRUE (mxq::checkXmlReadsBack (written, written.toXmlString(), limits).wasOk());
+        EXPECT_TRUE (mxq::checkXmlReadsBack (written, other.toXmlString(), limits).failed());
+        EXPECT_TRUE (mxq::checkXmlReadsBack (juce::ValueTree(), written.toXmlString(), limits).failed());
+    }
+}
