@@ -64,7 +64,7 @@
 #include "serialisation/EncodedImage.cpp"
 #include "serialisation/PictureDecoders.cpp"
 #include "serialisation/SerializableImage.cpp"
-#include "serialisation/CleanXmlUtf8.cpp"
+#include "serialisation/Utf8Check.cpp"
 #include "serialisation/XmlTextCheck.cpp"
 #include "serialisation/XmlReadBackCheck.cpp"
 

@@ -66,7 +66,7 @@
 #include "serialisation/EncodedImage.h"
 #include "serialisation/PictureDecoders.h"
 #include "serialisation/SerializableImage.h"
-#include "serialisation/CleanXmlUtf8.h"
+#include "serialisation/Utf8Check.h"
 #include "serialisation/XmlTextCheck.h"
 #include "serialisation/XmlReadBackCheck.h"
 

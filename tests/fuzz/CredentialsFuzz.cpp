@@ -8,6 +8,7 @@
 // save and load back, and a tree (deep, odd values) that the cipher must
 // write and read back.
 #include "FuzzJuce.h"
+#include "FuzzScratch.h"
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
@@ -16,8 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 namespace
 {
@@ -29,18 +28,9 @@ namespace
     {
         Workspace()
         {
-            // Every input saves a file, and each save syncs it: on a disk that
-            // takes milliseconds, on tmpfs nothing.
-            const juce::File shm ("/dev/shm");
-            const auto parent = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
-            folder = parent.getChildFile ("zoli-credentials-fuzz-" + juce::String ((int) ::getpid()));
-            folder.deleteRecursively();
-
-            if (! folder.createDirectory())
-                std::abort();
-
-            path() = folder.getFullPathName().toStdString();
-            std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (path(), ignored); });
+            // In memory where it can be: every input saves a file, and each
+            // save syncs it.
+            folder = fuzzScratchFolder();
 
             keys = std::make_unique<mxq::LocalKeyData> (folder.getChildFile ("key"), extraKeyBytes);
             int size = 0;
@@ -52,8 +42,6 @@ namespace
             cipher = std::make_unique<mxq::BlowFishExtended> (key, size);
             keys->releaseKey();
         }
-
-        static std::string& path()    { static std::string p; return p; }
 
         juce::File folder;
         juce::File credentialsFile() const    { return folder.getChildFile ("credentials"); }

@@ -17,7 +17,8 @@ inline const juce::File& fuzzScratchFolder()
                                     ? shared
                                     : juce::File::getSpecialLocation (juce::File::tempDirectory);
 
-            folder = parent.getNonexistentChildFile ("zoli-fuzz-" + juce::String (juce::Time::currentTimeMillis()), {}, false);
+            // Fuzzing jobs run side by side: each has a folder no other can pick.
+            folder = parent.getChildFile ("zoli-fuzz-" + juce::Uuid().toString());
             folder.createDirectory();
         }
 

@@ -63,13 +63,11 @@ namespace FuzzTree
 
     inline juce::var makeValue (FuzzedDataProvider& in)
     {
-        switch (in.ConsumeIntegralInRange (0, 8))
+        switch (in.ConsumeIntegralInRange (0, 9))
         {
             case 0:  return {};
             case 1:  return in.ConsumeIntegral<int>();
             case 2:  return (juce::int64) in.ConsumeIntegral<int64_t>();
-            // JUCE's text for a NaN is undefined behaviour of its own (an
-            // int conversion); every other double has a text.
             case 3:  return in.ConsumeFloatingPoint<double>();
             case 4:  return in.ConsumeBool() ? std::numeric_limits<double>::infinity()
                                              : -std::numeric_limits<double>::infinity();
@@ -80,6 +78,9 @@ namespace FuzzTree
                 return juce::MemoryBlock (bytes.data(), bytes.size());
             }
             case 7:  return juce::MemoryBlock();
+            // JUCE's text for a NaN is undefined behaviour (an int
+            // conversion): the writers must refuse it before they write.
+            case 8:  return std::numeric_limits<double>::quiet_NaN();
             default: return makeText (in, 32);
         }
     }

@@ -91,8 +91,8 @@ juce::Result AppOptions::saveOptionsTree (const juce::File& file, const juce::Va
     if (! tree.isValid())
         return juce::Result::fail ("Save failed to " + file.getFullPathName());
 
-    const auto text = tree.toXmlString();
-    const auto readsBack = checkXmlReadsBack (tree, text, fileLimits);
+    juce::String text;
+    const auto readsBack = makeXmlTextThatReadsBack (tree, fileLimits, text);
 
     if (readsBack.failed())
         return juce::Result::fail ("Save failed to " + file.getFullPathName() + ": " + readsBack.getErrorMessage());
@@ -172,10 +172,9 @@ juce::Result AppOptions::writeChanges (const juce::ValueTree& base, std::set<juc
         return tree;
     };
 
-    auto tree = compose();
-    auto text = tree.toXmlString();
+    juce::String text;
 
-    if (checkXmlReadsBack (tree, text, fileLimits).wasOk())
+    if (makeXmlTextThatReadsBack (compose(), fileLimits, text).wasOk())
         return writeOptionsText (optionsFile, text);
 
     // Each change that the file cannot carry even on its own is left out,
@@ -184,7 +183,8 @@ juce::Result AppOptions::writeChanges (const juce::ValueTree& base, std::set<juc
     {
         juce::ValueTree alone (base.getType());
         applyChanges (alone, someKeys, withChildren);
-        return checkXmlReadsBack (alone, alone.toXmlString(), fileLimits);
+        juce::String aloneText;
+        return makeXmlTextThatReadsBack (alone, fileLimits, aloneText);
     };
 
     for (auto it = keys.begin(); it != keys.end();)
@@ -216,9 +216,7 @@ juce::Result AppOptions::writeChanges (const juce::ValueTree& base, std::set<juc
         }
     }
 
-    tree = compose();
-    text = tree.toXmlString();
-    const auto readsBack = checkXmlReadsBack (tree, text, fileLimits);
+    const auto readsBack = makeXmlTextThatReadsBack (compose(), fileLimits, text);
 
     if (readsBack.failed())
         return juce::Result::fail ("Options not saved to " + path + ": " + readsBack.getErrorMessage());

@@ -6,6 +6,19 @@ namespace xmlreadbackcheck
     // Values are compared as the text they are written as: a number reads
     // back as a string, and JUCE's own comparison of two empty binary values
     // hands null pointers to memcmp.
+    bool holdsNaN (const juce::var& value)
+    {
+        if (value.isDouble())
+            return std::isnan ((double) value);
+
+        if (const auto* array = value.getArray())
+            for (const auto& element : *array)
+                if (holdsNaN (element))
+                    return true;
+
+        return false;
+    }
+
     juce::Result compare (const juce::ValueTree& written, const juce::ValueTree& read)
     {
         if (written.getType() != read.getType())
@@ -45,6 +58,12 @@ juce::Result checkXmlReadsBack (const juce::ValueTree& tree, const juce::String&
     if (! tree.isValid())
         return juce::Result::fail ("no tree to write");
 
+    // The comparison below turns values into text too.
+    const auto writable = checkXmlCanWrite (tree);
+
+    if (writable.failed())
+        return writable;
+
     juce::String error;
     const auto element = parseCheckedXml (text, limits, &error);
 
@@ -53,6 +72,48 @@ juce::Result checkXmlReadsBack (const juce::ValueTree& tree, const juce::String&
 
     // The check has bounded the depth of both walks.
     return xmlreadbackcheck::compare (tree, juce::ValueTree::fromXml (*element));
+}
+
+juce::Result checkXmlCanWrite (const juce::ValueTree& tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+
+        if (xmlreadbackcheck::holdsNaN (tree[name]))
+            return juce::Result::fail ("the value of \"" + name.toString() + "\" is not a number");
+    }
+
+    for (const auto& child : tree)
+    {
+        const auto result = checkXmlCanWrite (child);
+
+        if (result.failed())
+            return result;
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result makeXmlTextThatReadsBack (const juce::ValueTree& tree, const XmlTextLimits& limits, juce::String& text)
+{
+    text.clear();
+
+    if (! tree.isValid())
+        return juce::Result::fail ("no tree to write");
+
+    auto result = checkXmlCanWrite (tree);
+
+    if (result.failed())
+        return result;
+
+    auto written = tree.toXmlString();
+    result = checkXmlReadsBack (tree, written, limits);
+
+    if (result.wasOk())
+        text = std::move (written);
+
+    return result;
 }
 
 } // namespace mxq

@@ -16,4 +16,17 @@ namespace mxq
 */
 juce::Result checkXmlReadsBack (const juce::ValueTree& tree, const juce::String& text, const XmlTextLimits&);
 
+/** For a writer, before it turns a tree into text: fails, naming the value,
+    when the tree holds a number that is not a number (NaN), alone or in an
+    array. JUCE's conversion of a NaN to text is undefined behaviour, and
+    no text of it would read back.
+*/
+juce::Result checkXmlCanWrite (const juce::ValueTree& tree);
+
+/** The tree as XML text (JUCE's toXmlString), once checkXmlCanWrite and
+    checkXmlReadsBack with the limits have passed; otherwise the failure and
+    an empty text.
+*/
+juce::Result makeXmlTextThatReadsBack (const juce::ValueTree& tree, const XmlTextLimits&, juce::String& text);
+
 } // namespace mxq

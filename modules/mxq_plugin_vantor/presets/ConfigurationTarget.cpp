@@ -105,8 +105,11 @@ juce::Result ConfigurationTarget::savePreset (LibraryFile::Ptr file)
     const auto displayName = file->getDisplayName();
     PresetMetadata (state).setName (displayName);
 
-    const auto document = createPresetXml (state);
-    const auto readsBack = checkXmlReadsBack (state, document, presetLimits);
+    auto readsBack = checkXmlCanWrite (state);
+    const auto document = readsBack.wasOk() ? createPresetXml (state) : juce::String();
+
+    if (readsBack.wasOk())
+        readsBack = checkXmlReadsBack (state, document, presetLimits);
 
     if (readsBack.failed())
         return juce::Result::fail ("This preset cannot be saved, as it would not load again: "

@@ -14,53 +14,6 @@ namespace mxq
 
 namespace LibraryDiskOperationsHelpers
 {
-    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
-    // no sequence cut off at the end. JUCE's string code reads past the end of
-    // a buffer that stops inside a sequence.
-    static bool isStrictUtf8 (const juce::uint8* data, size_t size)
-    {
-        size_t i = 0;
-
-        while (i < size)
-        {
-            const auto lead = data[i];
-
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            int extra = 0;
-            juce::uint32 value = 0, minimum = 0;
-
-            if ((lead & 0xe0) == 0xc0)      { extra = 1; value = lead & 0x1fu; minimum = 0x80; }
-            else if ((lead & 0xf0) == 0xe0) { extra = 2; value = lead & 0x0fu; minimum = 0x800; }
-            else if ((lead & 0xf8) == 0xf0) { extra = 3; value = lead & 0x07u; minimum = 0x10000; }
-            else return false;
-
-            if (size - i <= (size_t) extra)
-                return false;
-
-            for (int k = 1; k <= extra; ++k)
-            {
-                const auto next = data[i + (size_t) k];
-
-                if ((next & 0xc0) != 0x80)
-                    return false;
-
-                value = (value << 6) | (next & 0x3fu);
-            }
-
-            if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-                return false;
-
-            i += (size_t) extra + 1;
-        }
-
-        return true;
-    }
-
    #if ! JUCE_WINDOWS
     static juce::Result failWithErrno (int error)
     {
@@ -270,7 +223,7 @@ juce::Array<juce::File> LibraryDiskOperations::listChildren (const juce::File& f
             const auto length = std::strlen (name);
 
             // Hidden, ".", "..": the files being written beside their targets among them.
-            if (name[0] == '.' || ! isValidUtf8 (name, length))
+            if (name[0] == '.' || ! isStrictUtf8 (name, length))
                 continue;
 
             const auto child = getChildByName (folder, juce::String::fromUTF8 (name, (int) length));
@@ -306,11 +259,6 @@ juce::Result LibraryDiskOperations::readText (const juce::File& file, juce::int6
     return decodeText (bytes.getData(), bytes.getSize(), text);
 }
 
-bool LibraryDiskOperations::isValidUtf8 (const void* data, size_t size)
-{
-    return LibraryDiskOperationsHelpers::isStrictUtf8 (static_cast<const juce::uint8*> (data), size);
-}
-
 juce::Result LibraryDiskOperations::decodeText (const void* bytes, size_t size, juce::String& text)
 {
     auto* data = static_cast<const juce::uint8*> (bytes);
@@ -321,7 +269,7 @@ juce::Result LibraryDiskOperations::decodeText (const void* bytes, size_t size, 
         size -= 3;
     }
 
-    if (size > 0 && (std::memchr (data, 0, size) != nullptr || ! LibraryDiskOperationsHelpers::isStrictUtf8 (data, size)))
+    if (size > 0 && (std::memchr (data, 0, size) != nullptr || ! isStrictUtf8 (data, size)))
         return juce::Result::fail ("The file does not hold valid UTF-8 text.");
 
     text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);

@@ -56,10 +56,6 @@ struct LibraryDiskOperations
         is dropped; a zero byte or anything that is not valid UTF-8 fails. */
     static juce::Result decodeText (const void* data, size_t size, juce::String& text);
 
-    /** Strict UTF-8: no overlong forms, surrogates, values above U+10FFFF or
-        sequences cut off at the end. */
-    static bool isValidUtf8 (const void* data, size_t size);
-
     /** Writes the text as UTF-8 without a byte-order mark, lone line feeds made
         CR LF, into a hidden temporary file beside the target, checks it and
         renames it over the target. The target is untouched on failure. */

@@ -522,6 +522,15 @@ namespace
               [] (juce::ValueTree& o) { o.setProperty ("two words", 1, nullptr); },
               [] (const juce::ValueTree& o) { return o.getNumProperties() > 2; },
               false },
+            // JUCE's conversion of a NaN to text is undefined behaviour.
+            { "a value that is not a number",
+              [] (juce::ValueTree& o) { o.setProperty ("nan", std::numeric_limits<double>::quiet_NaN(), nullptr); },
+              [] (const juce::ValueTree& o) { return o.hasProperty ("nan"); },
+              false },
+            { "a list holding a value that is not a number",
+              [] (juce::ValueTree& o) { o.setProperty ("list", juce::Array<juce::var> { 1, std::numeric_limits<double>::quiet_NaN() }, nullptr); },
+              [] (const juce::ValueTree& o) { return o.hasProperty ("list"); },
+              false },
         };
 
         for (const auto& c : cases)

@@ -64,13 +64,19 @@ namespace
             { "a text key named as bad binary",  [] { return withProperty ("base64:x", "hello"); },                      false },
             { "a type that is not ASCII",        [] { return juce::ValueTree (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9"))); }, false },
             { "a lone surrogate in a value",     [] { return withProperty ("pw", "pw" + juce::String::charToString (0xd800)); }, false },
+            { "a value that is not a number",    [] { return withProperty ("nan", std::numeric_limits<double>::quiet_NaN()); }, false },
+            { "a list holding NaN",              [] { return withProperty ("list", juce::Array<juce::var> { 1, std::numeric_limits<double>::quiet_NaN() }); }, false },
+            { "NaN in a child",                  [] { auto tree = withProperty ("a", 1); tree.appendChild (juce::ValueTree ("child").setProperty ("nan", std::numeric_limits<double>::quiet_NaN(), nullptr), nullptr); return tree; }, false },
         };
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.what);
             const auto tree = c.make();
-            const auto result = mxq::checkXmlReadsBack (tree, tree.toXmlString(), limits);
+            juce::String text;
+            const auto result = mxq::makeXmlTextThatReadsBack (tree, limits, text);
+
+            EXPECT_EQ (text.isNotEmpty(), result.wasOk());
 
             EXPECT_EQ (result.wasOk(), c.readsBack) << result.getErrorMessage();
 

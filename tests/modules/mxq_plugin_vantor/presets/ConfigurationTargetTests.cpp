@@ -288,6 +288,7 @@ TEST_F (ConfigurationTargetTest, AStateThatWouldNotLoadBackIsNotSaved)
         { "larger than the limit",      withProperty ("big", juce::String::repeatedString ("x", (int) limit.maxBytes)), false },
         { "a name that is not ASCII",   withProperty (juce::String (juce::CharPointer_UTF8 ("gr\xc3\xb6\xc3\x9f" "e")), 1),     false },
         { "a name with a space",        withProperty ("two words", 1),                                    false },
+        { "a value that is not a number", withProperty ("nan", std::numeric_limits<double>::quiet_NaN()),  false },
     };
 
     juce::StringArray calls;
