@@ -13,6 +13,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,30 @@ inline std::optional<int> runChildEntryIfAsked()
 
     const auto found = childEntries().find (name);
     return found == childEntries().end() ? 125 : found->second();
+}
+
+/** Caps this process's address space, so that a child reading without end
+    fails instead of taking the machine's memory. Sanitizer builds reserve
+    terabytes of shadow memory at start, which no such cap allows: there the
+    child runs uncapped and only the parent's wait bounds it.
+*/
+inline void limitAddressSpace (rlim_t bytes)
+{
+   #if defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+     #define MXQ_TEST_SHADOW_MEMORY 1
+    #endif
+   #endif
+   #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define MXQ_TEST_SHADOW_MEMORY 1
+   #endif
+
+   #ifdef MXQ_TEST_SHADOW_MEMORY
+    juce::ignoreUnused (bytes);
+   #else
+    const rlimit limit { bytes, bytes };
+    ::setrlimit (RLIMIT_AS, &limit);
+   #endif
 }
 
 /** A child process running one entry of this program. */

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -381,8 +380,7 @@ namespace
     // to its end would take all memory.
     MXQ_TEST_CHILD_ENTRY (credentialsBesideNotAFile)
     {
-        const rlimit limit { 2048ull << 20, 2048ull << 20 };
-        ::setrlimit (RLIMIT_AS, &limit);
+        mxq::test::limitAddressSpace (2048ull << 20);
 
         const juce::File folder (juce::SystemStats::getEnvironmentVariable (childFolderVariable, {}));
         LocalKeyData keys (folder.getChildFile ("key"), extraBytes);
