@@ -3,10 +3,13 @@
 # unit tests, the real-host tests, the sanitizer runs, the fuzz targets and
 # the Windows DLLs' tests. Run as root from the source tree. Each step's time
 # is printed at the end; README.md ("Set-up") says what to expect.
+#
+#   ZOLI_JOBS=<n>   compile and test jobs (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs="$(nproc)"
+jobs="${ZOLI_JOBS:-$(nproc)}"
+export ZOLI_JOBS="$jobs"
 
 step_names=()
 step_seconds=()
