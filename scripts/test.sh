@@ -13,32 +13,53 @@ export ZOLI_JOBS="$jobs"
 
 step_names=()
 step_seconds=()
+step_cpu_seconds=()
 step_started=""
+step_cpu_started=0
+
+# CPU seconds (user and system) of everything this script has run so far.
+# `times` reports them only in this shell, not in a subshell, hence the file.
+times_file="$(mktemp)"
+cpu_seconds() {
+    times > "$times_file"
+    awk 'NR == 2 {
+        total = 0
+        for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] }
+        printf "%d\n", total }' "$times_file"
+}
 
 # step <name>: closes the step before (noting its time) and opens the next.
 step() {
-    local now
+    local now cpu
     now="$(date +%s)"
+    cpu_seconds > "$times_file.cpu"
+    cpu="$(cat "$times_file.cpu")"
     if [[ -n "$step_started" ]]; then
         step_seconds+=("$((now - step_started))")
+        step_cpu_seconds+=("$((cpu - step_cpu_started))")
     fi
     step_started="$now"
+    step_cpu_started="$cpu"
     if [[ $# -gt 0 ]]; then
         step_names+=("$1")
         printf '\n== %s\n' "$1"
     fi
 }
 
+minutes() { printf '%d:%02d' "$(($1 / 60))" "$(($1 % 60))"; }
+
 report_steps() {
-    local status=$? i total=0
+    local status=$? i total=0 cpu=0
     step
-    printf '\n== Step times\n'
+    printf '\n== Step times with %s jobs (wall, CPU)\n' "$jobs"
     for i in "${!step_seconds[@]}"; do
-        printf '%4d:%02d  %s\n' "$((step_seconds[i] / 60))" "$((step_seconds[i] % 60))" "${step_names[i]}"
+        printf '%7s %7s  %s\n' "$(minutes "${step_seconds[i]}")" "$(minutes "${step_cpu_seconds[i]}")" "${step_names[i]}"
         total=$((total + step_seconds[i]))
+        cpu=$((cpu + step_cpu_seconds[i]))
     done
-    printf '%4d:%02d  in all%s\n' "$((total / 60))" "$((total % 60))" \
+    printf '%7s %7s  in all%s\n' "$(minutes "$total")" "$(minutes "$cpu")" \
         "$([[ $status -eq 0 ]] || echo ", stopped by a failure")"
+    rm -f "$times_file" "$times_file.cpu"
 }
 trap report_steps EXIT
 
