@@ -11,6 +11,12 @@ cd "$(dirname "$0")/.."
 jobs="${ZOLI_JOBS:-$(nproc)}"
 export ZOLI_JOBS="$jobs"
 
+# New build folders are made for Ninja (installed with the test
+# dependencies): it starts a program's compiles while the libraries it links
+# are still being built, where make waits for each library in turn. A folder
+# made earlier keeps its generator.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+
 step_names=()
 step_seconds=()
 step_cpu_seconds=()
