@@ -35,9 +35,12 @@ endif()
 
 set(ZOLI_FUZZ_RUNS 20000 CACHE STRING "Inputs each fuzz target tries when run as a test")
 
-# Undefined behaviour stops the run like a crash does, so that libFuzzer
-# keeps the input.
-set(ZOLI_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# The checks for undefined behaviour are compiled so that they could carry on
+# past a report: the framework's test program, built in the same folder for
+# its AddressSanitizer run, goes through JUCE code that trips them. The fuzz
+# programs never carry on: undefined behaviour stops the run like a crash
+# does, so that libFuzzer keeps the input (FuzzSanitizerOptions.c).
+set(ZOLI_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer)
 add_compile_options(-fsanitize=fuzzer-no-link ${ZOLI_FUZZ_SANITIZERS})
 add_link_options(-fsanitize=address,undefined)
 
@@ -72,7 +75,7 @@ function(zoli_add_fuzz_target name)
     endif()
 
     set(target zoli_fuzz_${name})
-    add_executable(${target} ${fuzz_SOURCES})
+    add_executable(${target} ${fuzz_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/FuzzSanitizerOptions.c)
     target_link_libraries(${target} PRIVATE ${fuzz_LINK})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     # The plug-in's shared code and the module libraries compile JUCE

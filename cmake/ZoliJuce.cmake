@@ -1,21 +1,22 @@
 # JUCE as Zoli builds it: the settings every binary shares, and the two JUCE
-# builds that the test and bench programs link.
+# builds that the plug-in and the programs link.
 #
-# The plug-in compiles JUCE into its own shared code (juce_add_plugin). Every
-# other program links one of two static libraries, each compiled once per
-# build configuration however many programs use it:
+# JUCE's modules are compiled into two static libraries, each once per build
+# configuration however many binaries use it:
 #
-#   zoli_juce          JUCE's modules as the plug-in uses them. For programs
-#                      that only use JUCE, and for the framework modules'
-#                      libraries below.
+#   zoli_juce          JUCE's modules as the plug-in uses them, compiled with
+#                      the plug-in's own definitions (zoli_juce_compile_as_plugin)
+#                      and as position-independent code: the plug-in's shared
+#                      code links it, and so do the framework modules'
+#                      libraries below and programs that only use JUCE.
 #   zoli_juce_hosting  The same modules with JUCE's plug-in hosting switched on
 #                      (VST 2.4, VST3, LV2) and modal loops allowed, for
 #                      programs that load plug-ins.
 #
 # Linking one of them brings JUCE's headers, its configuration and its system
 # libraries. A program must never link a juce:: module target as well (that
-# compiles the module into the program again), nor both libraries, nor one of
-# them and the plug-in's shared code.
+# compiles the module into the program again), nor both libraries, nor
+# zoli_juce_hosting and the plug-in's shared code.
 
 # zoli_juce_settings(<target> <PUBLIC|PRIVATE|INTERFACE>): the JUCE
 # configuration shared by the plug-in and every program. Debian's JUCE has no
@@ -44,7 +45,8 @@ set(ZOLI_JUCE_MODULES
 
 # _zoli_add_juce_library(<target> <definitions...>): JUCE's modules compiled
 # into a static library whose users get the same definitions and include
-# folders. Built only when a program needs it.
+# folders, except the plug-in's own (JucePlugin_..., the shared-code flag),
+# which only the plug-in's sources see. Built only when something needs it.
 function(_zoli_add_juce_library target)
     add_library(${target} STATIC EXCLUDE_FROM_ALL)
 
@@ -55,11 +57,10 @@ function(_zoli_add_juce_library target)
     zoli_juce_settings(${target} PUBLIC)
     target_compile_definitions(${target}
         PUBLIC
-            JUCE_STANDALONE_APPLICATION=1
             ${ARGN}
         INTERFACE
             # Each module's "available" flag and JUCE's own configuration.
-            $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+            "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,EXCLUDE,^(JucePlugin_|JUCE_SHARED_CODE|JUCE_STANDALONE_APPLICATION)>")
     target_include_directories(${target} INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
 
@@ -71,6 +72,22 @@ endfunction()
 
 _zoli_add_juce_library(zoli_juce
     JUCE_MODAL_LOOPS_PERMITTED=0)
+# It goes into the plug-in's shared libraries, which export nothing but their
+# entry points.
+set_target_properties(zoli_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
+# zoli_juce_compile_as_plugin(<plugin>): zoli_juce compiled with the
+# definitions JUCE gave the plug-in's shared code <plugin> (its name, its
+# formats, the shared-code flag), so that JUCE in the plug-in is the very
+# build the programs link. Call it once the plug-in's definitions are set.
+function(zoli_juce_compile_as_plugin plugin)
+    get_target_property(definitions ${plugin} COMPILE_DEFINITIONS)
+    target_compile_definitions(zoli_juce PRIVATE ${definitions})
+endfunction()
 
 _zoli_add_juce_library(zoli_juce_hosting
     JUCE_PLUGINHOST_VST=1
@@ -92,13 +109,18 @@ endfunction()
 # zoli_framework_library(<module>): the framework module <module> (added with
 # juce_add_module) compiled once into the static library zoli_<module>, on top
 # of zoli_juce and of the libraries of the framework modules it depends on.
-# JUCE modules it depends on join zoli_juce and zoli_juce_hosting.
+# The plug-in links it as the programs do. JUCE modules it depends on join
+# zoli_juce and zoli_juce_hosting.
 function(zoli_framework_library module)
     get_target_property(sources ${module} INTERFACE_SOURCES)
     get_target_property(dependencies ${module} INTERFACE_LINK_LIBRARIES)
 
     set(target zoli_${module})
     add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/modules)
     target_compile_definitions(${target} PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
     target_link_libraries(${target}

@@ -25,7 +25,8 @@ set_target_properties(zoli_windows_jpeg PROPERTIES
     IMPORTED_LOCATION ${ZOLI_WINDOWS_DEPS}/lib/libjpeg.a
     INTERFACE_INCLUDE_DIRECTORIES ${ZOLI_WINDOWS_DEPS}/include)
 
-target_link_libraries(Zoli PUBLIC zoli_windows_png zoli_windows_jpeg)
+# JUCE's image code, compiled in zoli_juce, reads them.
+target_link_libraries(zoli_juce PUBLIC zoli_windows_png zoli_windows_jpeg)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(zoli_dll_name "${ZOLI_PRODUCT_NAME}32")

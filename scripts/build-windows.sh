@@ -92,6 +92,15 @@ fetch_source() {
     exit 1
 }
 
+# The libraries' compiles go through the compiler cache with this clone as
+# ccache's base folder, as the project's own do (cmake/ZoliCompilerCache.cmake):
+# their sources and build folders sit inside the clone, so a clone in another
+# folder finds them in the cache.
+compiler_launcher=""
+if command -v ccache > /dev/null; then
+    compiler_launcher="env;CCACHE_BASEDIR=$root;$(command -v ccache)"
+fi
+
 # build_library <arch> <name> <source folder> <cmake options...>
 build_library() {
     local arch="$1" name="$2" source="$3"
@@ -102,7 +111,7 @@ build_library() {
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_COMPILER_LAUNCHER="$(command -v ccache || true)" \
+        -DCMAKE_C_COMPILER_LAUNCHER="$compiler_launcher" \
         "$@" > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
     cmake --build "$build" --parallel "$jobs" --target install >> "$build.log" 2>&1 \
         || { cat "$build.log"; exit 1; }
