@@ -1,5 +1,6 @@
 #include "../interprocess/InterprocessTestSupport.h"
 #include "TestChildProcess.h"
+#include "TreeShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -478,21 +479,6 @@ namespace
     // that the next store still reads every other option.
     TEST_F (LoggingAppOptionsTest, WhatAStoreWritesTheNextStoreReads)
     {
-        const auto deepTree = []
-        {
-            juce::ValueTree root ("level");
-            auto inner = root;
-
-            for (int i = 1; i < 40; ++i)
-            {
-                juce::ValueTree child ("level");
-                inner.appendChild (child, nullptr);
-                inner = child;
-            }
-
-            return root;
-        };
-
         struct Case
         {
             const char* what;
@@ -511,7 +497,7 @@ namespace
               [] (const juce::ValueTree& o) { return o.hasProperty ("big"); },
               false },
             { "a child tree 40 levels deep",
-              [&] (juce::ValueTree& o) { o.appendChild (deepTree(), nullptr); },
+              [] (juce::ValueTree& o) { o.appendChild (mxq::test::nestedTree ("level", 40), nullptr); },
               [] (const juce::ValueTree& o) { return o.getNumChildren() > 0; },
               false },
             { "a key that is not ASCII",

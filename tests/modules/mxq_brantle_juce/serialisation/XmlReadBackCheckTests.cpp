@@ -2,6 +2,8 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "TreeShapes.h"
+
 #include <functional>
 
 namespace
@@ -10,24 +12,12 @@ namespace
 
     juce::ValueTree nested (int levels)
     {
-        juce::ValueTree root ("level");
-        auto inner = root;
-
-        for (int i = 1; i < levels; ++i)
-        {
-            juce::ValueTree child ("level");
-            inner.appendChild (child, nullptr);
-            inner = child;
-        }
-
-        return root;
+        return mxq::test::nestedTree ("level", levels);
     }
 
     juce::ValueTree withProperty (const juce::String& name, const juce::var& value)
     {
-        juce::ValueTree tree ("options");
-        tree.setProperty (name, value, nullptr);
-        return tree;
+        return mxq::test::treeWithProperty ("options", name, value);
     }
 
     struct ReadBackCase

@@ -1,4 +1,5 @@
 #include "PresetTargetFixture.h"
+#include "TreeShapes.h"
 
 #include <sys/stat.h>
 
@@ -256,26 +257,10 @@ TEST_F (ConfigurationTargetTest, AnEmptyBinaryValueSavesAndLoadsBack)
 TEST_F (ConfigurationTargetTest, AStateThatWouldNotLoadBackIsNotSaved)
 {
     // The reserved children sit one level below the state.
-    const auto nested = [] (int levels)
-    {
-        auto state = juce::ValueTree ("state");
-        auto inner = state;
-
-        for (int i = 1; i < levels; ++i)
-        {
-            juce::ValueTree child ("level");
-            inner.appendChild (child, nullptr);
-            inner = child;
-        }
-
-        return state;
-    };
-
+    const auto nested = [] (int levels) { return mxq::test::nestedTree ("state", levels); };
     const auto withProperty = [] (const juce::String& name, const juce::var& value)
     {
-        auto state = juce::ValueTree ("state");
-        state.setProperty (name, value, nullptr);
-        return state;
+        return mxq::test::treeWithProperty ("state", name, value);
     };
 
     const auto limit = ConfigurationTarget::presetLimits;
