@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace mxq::test
@@ -59,17 +61,19 @@ public:
         return file != nullptr ? file->getDisplayName() : juce::String ("-");
     }
 
-    juce::StringArray step (int count, bool forward)
+    /** Steps `count` times, noting after each step what `describe` says of
+        the current preset (its name unless told otherwise). */
+    juce::StringArray step (int count, bool forward, std::function<juce::String()> describe = {})
     {
-        juce::StringArray names;
+        juce::StringArray noted;
 
         for (int i = 0; i < count; ++i)
         {
             forward ? target->loadNextPreset() : target->loadPreviousPreset();
-            names.add (current());
+            noted.add (describe ? describe() : current());
         }
 
-        return names;
+        return noted;
     }
 
     TempLibraryFolder temp;
@@ -192,15 +196,7 @@ public:
 
     juce::StringArray walk (int count, bool forward)
     {
-        juce::StringArray paths;
-
-        for (int i = 0; i < count; ++i)
-        {
-            forward ? target->loadNextPreset() : target->loadPreviousPreset();
-            paths.add (currentPath());
-        }
-
-        return paths;
+        return step (count, forward, [this] { return currentPath(); });
     }
 };
 
