@@ -264,6 +264,18 @@ namespace
             return;
         }
 
+        // A file there that did not read was kept aside whole, not written
+        // over; it goes, so that the next input finds the folder as it was.
+        const auto aside = w.credentialsFile().getSiblingFile ("credentials.unreadable");
+
+        if (aside.exists())
+        {
+            juce::MemoryBlock keptAside;
+
+            if (! aside.loadFileAsData (keptAside) || keptAside != before || ! aside.deleteFile())
+                __builtin_trap();
+        }
+
         store.username = {};
         store.password = {};
 

@@ -57,6 +57,49 @@ namespace storedcredentials
         password = tree[passwordName].toString();
         return juce::Result::ok();
     }
+
+    /** Reads the file into the two values; a missing file leaves them as
+        they are and is no failure. */
+    static juce::Result readFile (const BlowFishExtended& cipher, const juce::File& file,
+                                  juce::String& username, juce::String& password)
+    {
+        juce::MemoryBlock data;
+
+        switch (RegularFileReader::read (file, (size_t) StoredCredentials::maxFileBytes, data))
+        {
+            case RegularFileReader::Outcome::read:           break;
+            case RegularFileReader::Outcome::missing:        return juce::Result::ok();
+            case RegularFileReader::Outcome::notRegularFile: return juce::Result::fail ("The credentials file " + file.getFullPathName() + " is not a regular file");
+            case RegularFileReader::Outcome::tooLarge:       return juce::Result::fail ("The credentials file " + file.getFullPathName() + " is too large");
+            case RegularFileReader::Outcome::unreadable:
+            default:                                         return juce::Result::fail ("Could not read the credentials file " + file.getFullPathName());
+        }
+
+        return read (cipher, data, username, password);
+    }
+
+    /** A file that is there but does not read under this key may be the only
+        copy of credentials written under another one: before a save takes
+        its name, it is moved aside to "<name>.unreadable" (numbered when
+        that is taken), never written over. */
+    static juce::Result keepAsideIfUnreadable (const BlowFishExtended& cipher, const juce::File& file)
+    {
+        juce::String username, password;
+
+        if (readFile (cipher, file, username, password).wasOk())
+            return juce::Result::ok();
+
+        auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+
+        if (aside.exists() || aside.isSymbolicLink())
+            aside = aside.getNonexistentSibling (false);
+
+        if (! file.moveFileTo (aside))
+            return juce::Result::fail ("The credentials file " + file.getFullPathName()
+                                       + " could not be read, nor moved aside to be kept");
+
+        return juce::Result::ok();
+    }
 }
 
 StoredCredentials::StoredCredentials (const juce::String& n, const juce::File& f,
@@ -80,19 +123,7 @@ juce::Result StoredCredentials::load()
     if (cipher == nullptr)
         return juce::Result::fail (error);
 
-    juce::MemoryBlock data;
-
-    switch (RegularFileReader::read (file, (size_t) maxFileBytes, data))
-    {
-        case RegularFileReader::Outcome::read:           break;
-        case RegularFileReader::Outcome::missing:        return juce::Result::ok();
-        case RegularFileReader::Outcome::notRegularFile: return juce::Result::fail ("The credentials file " + file.getFullPathName() + " is not a regular file");
-        case RegularFileReader::Outcome::tooLarge:       return juce::Result::fail ("The credentials file " + file.getFullPathName() + " is too large");
-        case RegularFileReader::Outcome::unreadable:
-        default:                                         return juce::Result::fail ("Could not read the credentials file " + file.getFullPathName());
-    }
-
-    return storedcredentials::read (*cipher, data, username, password);
+    return storedcredentials::readFile (*cipher, file, username, password);
 }
 
 juce::Result StoredCredentials::save()
@@ -112,6 +143,11 @@ juce::Result StoredCredentials::save()
     // Load refuses larger files: such credentials would be lost on reading.
     if (cipherText.getSize() > (size_t) maxFileBytes)
         return juce::Result::fail ("The user name and password are too long to store");
+
+    const auto keptAside = storedcredentials::keepAsideIfUnreadable (*cipher, file);
+
+    if (keptAside.failed())
+        return keptAside;
 
     return PrivateFile::replace (file, cipherText.getData(), cipherText.getSize());
 }

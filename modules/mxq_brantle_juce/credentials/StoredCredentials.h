@@ -24,7 +24,9 @@ struct StoredCredentials
 
     /** Writes username and password to the file. Fails, keeping the old file,
         when there is no key, when the two are too long for load to read back,
-        or when the file cannot be written.
+        or when the file cannot be written. A file there that load could not
+        read is not written over: it is first moved aside, beside it, as
+        "<name>.unreadable" (numbered when that name is taken).
     */
     juce::Result save();
 

@@ -207,6 +207,67 @@ namespace
         EXPECT_TRUE (result.getErrorMessage().startsWith (row.message)) << result.getErrorMessage();
         EXPECT_EQ (credentials.username, "old user");
         EXPECT_EQ (credentials.password, "old pass");
+
+        // The next save loses nothing: without a key it writes nothing; with
+        // one, the file it could not read is kept aside, byte for byte (it
+        // may hold credentials written under another key), and the new
+        // credentials take its name.
+        juce::MemoryBlock damaged;
+        ASSERT_TRUE (credentialsFile().loadFileAsData (damaged));
+        const auto aside = credentialsFile().getSiblingFile ("credentials.unreadable");
+        const bool noKey = row.damage == Damage::emptyKeyFile || row.damage == Damage::longKeyFile
+                            || row.damage == Damage::keyFileIsAFolder;
+
+        credentials.username = "new user";
+        const auto saved = credentials.save();
+
+        if (noKey)
+        {
+            EXPECT_TRUE (saved.failed());
+            EXPECT_FALSE (aside.exists());
+            juce::MemoryBlock after;
+            ASSERT_TRUE (credentialsFile().loadFileAsData (after));
+            EXPECT_EQ (after, damaged);
+            return;
+        }
+
+        ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+        juce::MemoryBlock keptAside;
+        ASSERT_TRUE (aside.loadFileAsData (keptAside));
+        EXPECT_EQ (keptAside, damaged);
+
+        StoredCredentials reloaded ("Test", credentialsFile(), {}, {}, &keys, false);
+        ASSERT_TRUE (reloaded.load().wasOk());
+        EXPECT_EQ (reloaded.username, "new user");
+    }
+
+    TEST_F (StoredCredentialsTest, EachUnreadableFileASaveMeetsIsKeptAside)
+    {
+        LocalKeyData keys (keyFile(), extraBytes);
+        StoredCredentials credentials ("Test", credentialsFile(), "user", "pass", &keys, false);
+        ASSERT_TRUE (credentials.save().wasOk());
+
+        const juce::StringArray garbage { "first", "second", "third" };
+
+        for (const auto& text : garbage)
+        {
+            ASSERT_TRUE (credentialsFile().replaceWithText (text));
+            ASSERT_TRUE (credentials.save().wasOk());
+        }
+
+        // A file that reads is simply replaced.
+        ASSERT_TRUE (credentials.save().wasOk());
+
+        const auto kept = credentialsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "credentials*.unreadable");
+        juce::StringArray texts;
+
+        for (const auto& f : kept)
+            texts.add (f.loadFileAsString());
+
+        texts.sort (false);
+        EXPECT_EQ (texts, juce::StringArray ({ "first", "second", "third" }));
+        ASSERT_TRUE (credentials.load().wasOk());
+        EXPECT_EQ (credentials.username, "user");
     }
 
     INSTANTIATE_TEST_SUITE_P (StoredCredentials, Damaged, ::testing::Values (
@@ -484,7 +545,17 @@ namespace
         }
         else
         {
-            // Nothing was in it to lose: the save put a real file in its place.
+            // What took the file's place is kept aside, not written through
+            // or over, and the save put a real file in its place.
+            struct stat info {};
+            const auto aside = credentialsFile().getSiblingFile ("credentials.unreadable");
+            ASSERT_EQ (::lstat (aside.getFullPathName().toRawUTF8(), &info), 0);
+
+            if (row.by == By::fifo)
+                EXPECT_TRUE (S_ISFIFO (info.st_mode));
+            else
+                EXPECT_TRUE (S_ISLNK (info.st_mode));
+
             LocalKeyData keys (keyFile(), extraBytes);
             StoredCredentials credentials ("Test", credentialsFile(), {}, {}, &keys, false);
             ASSERT_TRUE (credentials.load().wasOk());
