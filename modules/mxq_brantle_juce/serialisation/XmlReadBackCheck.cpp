@@ -3,9 +3,6 @@ namespace mxq
 
 namespace xmlreadbackcheck
 {
-    // Values are compared as the text they are written as: a number reads
-    // back as a string, and JUCE's own comparison of two empty binary values
-    // hands null pointers to memcmp.
     bool holdsNaN (const juce::var& value)
     {
         if (value.isDouble())
@@ -19,6 +16,9 @@ namespace xmlreadbackcheck
         return false;
     }
 
+    // Values are compared as the text they are written as: a number reads
+    // back as a string, and JUCE's own comparison of two empty binary values
+    // hands null pointers to memcmp.
     juce::Result compare (const juce::ValueTree& written, const juce::ValueTree& read)
     {
         if (written.getType() != read.getType())
@@ -51,6 +51,19 @@ namespace xmlreadbackcheck
 
         return juce::Result::ok();
     }
+
+    // For a valid tree that holds no NaN, which JUCE cannot write.
+    juce::Result readsBack (const juce::ValueTree& tree, const juce::String& text, const XmlTextLimits& limits)
+    {
+        juce::String error;
+        const auto element = parseCheckedXml (text, limits, &error);
+
+        if (element == nullptr)
+            return juce::Result::fail (error);
+
+        // The check has bounded the depth of both walks.
+        return compare (tree, juce::ValueTree::fromXml (*element));
+    }
 }
 
 juce::Result checkXmlReadsBack (const juce::ValueTree& tree, const juce::String& text, const XmlTextLimits& limits)
@@ -58,20 +71,10 @@ juce::Result checkXmlReadsBack (const juce::ValueTree& tree, const juce::String&
     if (! tree.isValid())
         return juce::Result::fail ("no tree to write");
 
-    // The comparison below turns values into text too.
+    // The comparison turns values into text too.
     const auto writable = checkXmlCanWrite (tree);
 
-    if (writable.failed())
-        return writable;
-
-    juce::String error;
-    const auto element = parseCheckedXml (text, limits, &error);
-
-    if (element == nullptr)
-        return juce::Result::fail (error);
-
-    // The check has bounded the depth of both walks.
-    return xmlreadbackcheck::compare (tree, juce::ValueTree::fromXml (*element));
+    return writable.failed() ? writable : xmlreadbackcheck::readsBack (tree, text, limits);
 }
 
 juce::Result checkXmlCanWrite (const juce::ValueTree& tree)
@@ -108,7 +111,7 @@ juce::Result makeXmlTextThatReadsBack (const juce::ValueTree& tree, const XmlTex
         return result;
 
     auto written = tree.toXmlString();
-    result = checkXmlReadsBack (tree, written, limits);
+    result = xmlreadbackcheck::readsBack (tree, written, limits);
 
     if (result.wasOk())
         text = std::move (written);
