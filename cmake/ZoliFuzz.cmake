@@ -34,6 +34,7 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 set(ZOLI_FUZZ_RUNS 20000 CACHE STRING "Inputs each fuzz target tries when run as a test")
+set(ZOLI_FUZZ_SEED 1 CACHE STRING "libFuzzer's random seed when a fuzz target runs as a test")
 
 # The checks for undefined behaviour are compiled so that they could carry on
 # past a report: the framework's test program, built in the same folder for
@@ -87,7 +88,9 @@ function(zoli_add_fuzz_target name)
         ${fuzz_dir})
     add_dependencies(zoli_fuzzers ${target})
 
-    set(options -runs=${fuzz_RUNS} -timeout=${fuzz_TIMEOUT} -print_final_stats=1
+    # A fixed seed, and a scratch corpus emptied before each run (below): a
+    # test run's result then depends on the code and the seed inputs alone.
+    set(options -runs=${fuzz_RUNS} -seed=${ZOLI_FUZZ_SEED} -timeout=${fuzz_TIMEOUT} -print_final_stats=1
                 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-artifacts/${name}-)
 
     if(fuzz_DICTIONARY)
@@ -98,14 +101,25 @@ function(zoli_add_fuzz_target name)
         list(APPEND options -max_len=${fuzz_MAX_LEN})
     endif()
 
+    # What scripts/fuzz.sh needs to run the target for longer.
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${name}.sh CONTENT
+"program='$<TARGET_FILE:${target}>'
+seeds='${fuzz_CORPUS}'
+dictionary='${fuzz_DICTIONARY}'
+max_len='${fuzz_MAX_LEN}'
+timeout='${fuzz_TIMEOUT}'
+")
+
     set(scratch_corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     file(MAKE_DIRECTORY ${scratch_corpus} ${CMAKE_BINARY_DIR}/fuzz-artifacts)
 
     add_test(NAME fuzz.${name}
-             COMMAND ${target} ${options} ${scratch_corpus} ${fuzz_CORPUS}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/run-from-seeds.sh ${scratch_corpus}
+                     $<TARGET_FILE:${target}> ${options} ${scratch_corpus} ${fuzz_CORPUS}
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(fuzz.${name} PROPERTIES
         LABELS fuzz
+        TIMEOUT 1800
         ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/fuzz-home;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-home)
 endfunction()

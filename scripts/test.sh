@@ -86,8 +86,10 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=thread
 cmake --build build-tsan --parallel "$jobs" --target zoli_thread_tests
 # Without address-space randomisation: this compiler's ThreadSanitizer cannot
 # map its shadow memory on kernels that randomise more bits than Debian's.
+# The test programs run here outside CTest get a time-out of their own, so
+# that a hang ends the run with the program's name.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_thread_tests
+    timeout --kill-after=30 1200 setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_thread_tests
 
 # One clang build for AddressSanitizer and the fuzz targets: everything in it
 # (JUCE, the framework modules, the plug-in's shared code) is compiled with
@@ -104,12 +106,12 @@ cmake --build build-fuzz --parallel "$jobs" --target zoli_fuzzers mxq_brantle_ju
 # parent. Undefined behaviour is reported without stopping the run: JUCE's
 # own image and memory code trips the checks here.
 step "AddressSanitizer: framework tests"
-HOME="$PWD/build-fuzz/test-home" \
+HOME="$PWD/build-fuzz/test-home" timeout --kill-after=30 1800 \
     ./build-fuzz/tests/modules/mxq_brantle_juce_tests --gtest_filter='-*OnScreen*:*Child.*'
 # Owners delete dialogs from inside their result functions, also after real
 # key presses: those real-window tests too, in a virtual display.
 HOME="$PWD/build-fuzz/test-home" ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" \
-    ./tests/support/with-xvfb.sh 1280x1024x24 ./build-fuzz/tests/modules/mxq_brantle_juce_tests \
+    timeout --kill-after=30 900 ./tests/support/with-xvfb.sh 1280x1024x24 ./build-fuzz/tests/modules/mxq_brantle_juce_tests \
     --gtest_filter='*OnScreen*Dialog*'
 
 # Every reader of outside bytes under libFuzzer, each for a fixed number of

@@ -65,6 +65,7 @@
 #include "serialisation/PictureDecoders.cpp"
 #include "serialisation/SerializableImage.cpp"
 #include "serialisation/Utf8Check.cpp"
+#include "serialisation/VarComparison.cpp"
 #include "serialisation/XmlTextCheck.cpp"
 #include "serialisation/XmlReadBackCheck.cpp"
 

@@ -67,6 +67,7 @@
 #include "serialisation/PictureDecoders.h"
 #include "serialisation/SerializableImage.h"
 #include "serialisation/Utf8Check.h"
+#include "serialisation/VarComparison.h"
 #include "serialisation/XmlTextCheck.h"
 #include "serialisation/XmlReadBackCheck.h"
 

@@ -4,6 +4,7 @@
 # In: program, test_name, home, with_xvfb.
 if(NOT EXISTS "${program}")
     add_test("${test_name}_NOT_BUILT" "${test_name}_NOT_BUILT")
+    set_tests_properties("${test_name}_NOT_BUILT" PROPERTIES TIMEOUT 60)
     return()
 endif()
 
@@ -16,6 +17,7 @@ execute_process(
 if(NOT result EQUAL 0)
     message(WARNING "${program} could not list its tests: ${result}")
     add_test("${test_name}" "${program}" --gtest_list_tests)
+    set_tests_properties("${test_name}" PROPERTIES TIMEOUT 60)
     return()
 endif()
 

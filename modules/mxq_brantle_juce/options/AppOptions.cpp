@@ -50,22 +50,6 @@ AppOptions::~AppOptions()
 }
 
 //==============================================================================
-namespace appoptions
-{
-    // JUCE compares two empty binary values by handing null pointers to
-    // memcmp; an empty block is what the file gives back for one.
-    bool sameValue (const juce::var& a, const juce::var& b)
-    {
-        const auto* blockA = a.getBinaryData();
-        const auto* blockB = b.getBinaryData();
-
-        if (blockA != nullptr && blockB != nullptr && blockA->isEmpty() && blockB->isEmpty())
-            return true;
-
-        return a == b;
-    }
-}
-
 AppOptions::FileState AppOptions::readOptionsFile (const juce::File& file, juce::ValueTree& result)
 {
     const auto read = parseCheckedXmlFile (file, fileLimits);
@@ -148,7 +132,7 @@ void AppOptions::applyChanges (juce::ValueTree& target, const std::set<juce::Str
 
         if (! options.hasProperty (id))
             target.removeProperty (id, nullptr);
-        else if (! (target.hasProperty (id) && appoptions::sameValue (target[id], options[id])))
+        else if (! (target.hasProperty (id) && haveSameValue (target[id], options[id])))
             target.setProperty (id, options[id], nullptr);
     }
 
@@ -314,7 +298,7 @@ void AppOptions::reload()
     std::vector<juce::String> changed;
 
     for (const auto& key : keys)
-        if (! appoptions::sameValue (options[juce::Identifier (key)], loaded[juce::Identifier (key)]))
+        if (! haveSameValue (options[juce::Identifier (key)], loaded[juce::Identifier (key)]))
             changed.push_back (key);
 
     // Assignment redirects the tree: the store stays its listener and no

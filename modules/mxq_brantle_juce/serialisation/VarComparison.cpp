@@ -1,0 +1,43 @@
+namespace mxq
+{
+
+namespace varcomparison
+{
+    bool isNaN (const juce::var& v)
+    {
+        return v.isDouble() && std::isnan ((double) v);
+    }
+}
+
+bool haveSameValue (const juce::var& a, const juce::var& b)
+{
+    if (varcomparison::isNaN (a) || varcomparison::isNaN (b))
+        return false;
+
+    const auto* listA = a.getArray();
+    const auto* listB = b.getArray();
+
+    if (listA != nullptr || listB != nullptr)
+    {
+        if (listA == nullptr || listB == nullptr || listA->size() != listB->size())
+            return false;
+
+        for (int i = 0; i < listA->size(); ++i)
+            if (! haveSameValue (listA->getReference (i), listB->getReference (i)))
+                return false;
+
+        return true;
+    }
+
+    const auto* blockA = a.getBinaryData();
+    const auto* blockB = b.getBinaryData();
+
+    if (blockA != nullptr || blockB != nullptr)
+        return blockA != nullptr && blockB != nullptr
+                && blockA->getSize() == blockB->getSize()
+                && (blockA->isEmpty() || std::memcmp (blockA->getData(), blockB->getData(), blockA->getSize()) == 0);
+
+    return a == b;
+}
+
+} // namespace mxq
