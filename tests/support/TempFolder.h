@@ -8,12 +8,19 @@
 namespace mxq::test
 {
 
+/** A child of the folder that no other test, in this process or another,
+    picks: getNonexistentChildFile only looks before it chooses, so tests run
+    side by side take the same name. */
+inline juce::File uniqueChildOf (const juce::File& parent, const juce::String& prefix)
+{
+    return parent.getChildFile (prefix + "-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString());
+}
+
 /** A fresh folder under the temporary directory, deleted with its contents. */
 struct TempFolder
 {
     explicit TempFolder (const juce::String& prefix = "zoli-test")
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile (prefix + "-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString()))
+        : folder (uniqueChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory), prefix))
     {
         folder.createDirectory();
     }

@@ -37,6 +37,13 @@ bool haveSameValue (const juce::var& a, const juce::var& b)
                 && blockA->getSize() == blockB->getSize()
                 && (blockA->isEmpty() || std::memcmp (blockA->getData(), blockB->getData(), blockA->getSize()) == 0);
 
+    // JUCE's equality depends on which side asks: a number asks as a number
+    // ("inf" is not infinity), text asks as text ("inf" is). The number's
+    // view is taken either way, so that the answer does not depend on the
+    // order.
+    if (b.isDouble() && ! a.isDouble())
+        return b == a;
+
     return a == b;
 }
 

@@ -12,7 +12,9 @@ namespace mxq
     - lists are compared element by element with these rules, and equal only
       lists;
     - binary values equal only binary values of the same bytes (JUCE hands
-      two empty blocks' null pointers to memcmp).
+      two empty blocks' null pointers to memcmp);
+    - a double compared with another kind of value is compared as a number,
+      whichever side it is on (JUCE's answer depends on the order).
 */
 bool haveSameValue (const juce::var& a, const juce::var& b);
 

@@ -1,5 +1,6 @@
 #include "ArdourRender.h"
 #include "PluginBundles.h"
+#include "TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -106,8 +107,8 @@ ArdourRender ArdourRender::run (const ArdourFormat& format, const std::vector<Re
 {
     ArdourRender render;
     const juce::File testFolder { ZOLI_ARDOUR_TEST_DIR };
-    const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("zoli-ardour-" + format.pluginType, {}, false);
+    const auto work = mxq::test::uniqueChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                "zoli-ardour-" + format.pluginType);
     const auto home = work.getChildFile ("home");
 
     const auto fail = [&] (const juce::String& why)

@@ -2,6 +2,7 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "TempFolder.h"
 #include "TestChildProcess.h"
 
 #include <cstdlib>
@@ -54,7 +55,7 @@ namespace
     protected:
         void SetUp() override
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("credentials-test", {});
+            folder = mxq::test::uniqueChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory), "credentials-test");
             ASSERT_TRUE (folder.createDirectory());
         }
 
@@ -731,8 +732,8 @@ namespace
         ASSERT_GE (blowFish, 0);
         ASSERT_GT (credentials, blowFish);
 
-        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("unit-test-temp", {});
+        const auto temp = mxq::test::uniqueChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                    "unit-test-temp");
         ASSERT_TRUE (temp.createDirectory());
         const auto* oldTemp = std::getenv ("TMPDIR");
         const std::string saved = oldTemp != nullptr ? oldTemp : "";

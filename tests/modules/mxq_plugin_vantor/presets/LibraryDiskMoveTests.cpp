@@ -1,4 +1,5 @@
 #include "LibraryTestFixture.h"
+#include "TempFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,7 +148,7 @@ TEST_F (LibraryDiskMoveTest, MovesToAnotherFileSystemCopyThenRemoveTheOriginal)
          || here.st_dev == there.st_dev || ! shm.hasWriteAccess())
         GTEST_SKIP() << "no second file system at /dev/shm";
 
-    const auto otherTop = shm.getNonexistentChildFile ("zoli-presets-test", {}, false);
+    const auto otherTop = mxq::test::uniqueChildOf (shm, "zoli-presets-test");
     ASSERT_TRUE (otherTop.createDirectory().wasOk());
 
     auto other = LibrarySuperRoot::build ({ otherTop });

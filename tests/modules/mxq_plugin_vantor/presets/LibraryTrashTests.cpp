@@ -1,4 +1,5 @@
 #include "LibraryTestFixture.h"
+#include "TempFolder.h"
 
 #include <regex>
 #include <sys/stat.h>
@@ -185,7 +186,7 @@ TEST_F (LibraryTrashTest, EntriesOnAnotherFileSystemGoToThatMountsTrash)
     const auto mountTrash = shm.getChildFile (".Trash-" + juce::String ((int) ::getuid()));
     const bool trashExisted = mountTrash.exists();
 
-    const auto folder = shm.getNonexistentChildFile ("zoli-presets-test", {}, false);
+    const auto folder = mxq::test::uniqueChildOf (shm, "zoli-presets-test");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     auto other = LibrarySuperRoot::build ({ folder });
 
