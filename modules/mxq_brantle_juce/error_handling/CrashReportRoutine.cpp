@@ -198,8 +198,15 @@ namespace
         static CONTEXT context;
         context = *pointers.ContextRecord;
 
-        ULONG_PTR stackLow = 0, stackHigh = 0;
-        ::GetCurrentThreadStackLimits (&stackLow, &stackHigh);
+        // The thread's stack as its block records it (the call that reads the
+        // limits needs Windows 8); every frame below the filter lies within.
+        // GCC takes mingw's read of the block through the segment register
+        // for an access to an empty array.
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Warray-bounds")
+        const auto* threadBlock = reinterpret_cast<const NT_TIB*> (::NtCurrentTeb());
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+        const auto stackLow = (DWORD64) threadBlock->StackLimit;
+        const auto stackHigh = (DWORD64) threadBlock->StackBase;
 
         while (count < maxReportedFrames)
         {

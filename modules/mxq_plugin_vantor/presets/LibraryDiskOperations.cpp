@@ -158,16 +158,6 @@ namespace LibraryDiskOperationsHelpers
         return true;
     }
    #endif
-
-    // Windows names files without regard to letter case.
-    static bool samePaths (const juce::String& first, const juce::String& second)
-    {
-       #if JUCE_WINDOWS
-        return first.equalsIgnoreCase (second);
-       #else
-        return first == second;
-       #endif
-    }
 }
 
 juce::String LibraryDiskOperations::getRealPath (const juce::File& file)
@@ -297,15 +287,13 @@ bool LibraryDiskOperations::isSameOrBelow (const juce::File& file, const juce::F
     if (filePath.isEmpty() || folderPath.isEmpty())
         return false;
 
-    using LibraryDiskOperationsHelpers::samePaths;
-
-    if (samePaths (filePath, folderPath))
+    if (filePath == folderPath)
         return true;
 
     const auto prefix = folderPath.endsWithChar (juce::File::getSeparatorChar())
                             ? folderPath
                             : folderPath + juce::File::getSeparatorString();
-    return filePath.length() > prefix.length() && samePaths (filePath.substring (0, prefix.length()), prefix);
+    return filePath.startsWith (prefix);
 }
 
 bool LibraryDiskOperations::areSameExistingFile (const juce::File& first, const juce::File& second)
@@ -329,7 +317,7 @@ bool LibraryDiskOperations::areSameExistingFile (const juce::File& first, const 
         return true;
    #endif
 
-    return LibraryDiskOperationsHelpers::samePaths (getRealPath (first), getRealPath (second));
+    return getRealPath (first) == getRealPath (second);
 }
 
 juce::Array<juce::File> LibraryDiskOperations::listChildren (const juce::File& folder, int whatToLookFor)
