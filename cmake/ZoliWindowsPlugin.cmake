@@ -48,9 +48,14 @@ target_sources(Zoli_VST PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/ZoliVersion.rc)
 set_target_properties(Zoli_VST PROPERTIES PREFIX "" OUTPUT_NAME "${zoli_dll_name}")
 target_link_options(Zoli_VST PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
 
+# The linker's map of the DLL, kept beside it: a crash report names each
+# frame by module and offset, and the map turns an offset into a function.
+set(zoli_dll_map "${CMAKE_CURRENT_BINARY_DIR}/${zoli_dll_name}.map")
+target_link_options(Zoli_VST PRIVATE "-Wl,-Map=${zoli_dll_map}")
+
 if(ZOLI_WINDOWS_OUTPUT_DIR)
     add_custom_command(TARGET Zoli_VST POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E make_directory "${ZOLI_WINDOWS_OUTPUT_DIR}"
-        COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:Zoli_VST>" "${ZOLI_WINDOWS_OUTPUT_DIR}/"
+        COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:Zoli_VST>" "${zoli_dll_map}" "${ZOLI_WINDOWS_OUTPUT_DIR}/"
         VERBATIM)
 endif()

@@ -1,3 +1,15 @@
+// Windows' own headers come before JUCE's, as in JUCE's modules, for the
+// file operations that call the system directly.
+#ifdef _WIN32
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#endif
+
 #include "mxq_plugin_vantor.h"
 
 // presets

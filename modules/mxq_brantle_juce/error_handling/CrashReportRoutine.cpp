@@ -72,12 +72,175 @@ namespace
     // into may be unloaded with us): the routine has a filter of its own.
     std::atomic<juce::SystemStats::CrashHandlerFunction> crashHandler { nullptr };
 
+    // The exception the filter is handling: the report's stack starts at the
+    // instruction that faulted rather than inside the filter.
+    std::atomic<EXCEPTION_POINTERS*> exceptionBeingHandled { nullptr };
+
     LONG WINAPI crashFilter (EXCEPTION_POINTERS* pointers)
     {
+        exceptionBeingHandled.store (pointers);
+
         if (auto* handler = crashHandler.load())
             handler (pointers);
 
+        exceptionBeingHandled.store (nullptr);
         return EXCEPTION_EXECUTE_HANDLER;
+    }
+
+    //==========================================================================
+    // The report is written after a fault, when the heap may be broken: the
+    // writer allocates nothing and formats into fixed storage. A release has
+    // no symbols, so every frame is written as its module and its offset in
+    // it, which the map file the release was linked with turns into a name.
+    struct ReportWriter
+    {
+        HANDLE file = INVALID_HANDLE_VALUE;
+        char line[1024] {};
+        size_t used = 0;
+
+        void add (const char* text)
+        {
+            while (*text != 0 && used < sizeof (line) - 1)
+                line[used++] = *text++;
+        }
+
+        void addHex (juce::uint64 value)
+        {
+            char digits[17] {};
+            int count = 0;
+
+            do
+            {
+                digits[count++] = "0123456789abcdef"[value & 15];
+                value >>= 4;
+            }
+            while (value != 0);
+
+            add ("0x");
+
+            while (count > 0 && used < sizeof (line) - 1)
+                line[used++] = digits[--count];
+        }
+
+        void addDecimal (int value)
+        {
+            char digits[12] {};
+            int count = 0;
+
+            do
+            {
+                digits[count++] = (char) ('0' + value % 10);
+                value /= 10;
+            }
+            while (value != 0);
+
+            while (count > 0 && used < sizeof (line) - 1)
+                line[used++] = digits[--count];
+        }
+
+        void flush()
+        {
+            DWORD written = 0;
+
+            if (used > 0)
+                ::WriteFile (file, line, (DWORD) used, &written, nullptr);
+
+            used = 0;
+        }
+
+        void addFrame (int index, const void* address)
+        {
+            static wchar_t modulePath[MAX_PATH + 1];
+            static char moduleName[3 * MAX_PATH + 1];
+
+            addDecimal (index);
+            add (": ");
+
+            HMODULE module = nullptr;
+
+            if (::GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                      static_cast<LPCWSTR> (address), &module)
+                 && ::GetModuleFileNameW (module, modulePath, (DWORD) std::size (modulePath)) != 0)
+            {
+                modulePath[std::size (modulePath) - 1] = 0;
+                const wchar_t* name = modulePath;
+
+                for (const wchar_t* c = modulePath; *c != 0; ++c)
+                    if (*c == L'\\' || *c == L'/')
+                        name = c + 1;
+
+                if (::WideCharToMultiByte (CP_UTF8, 0, name, -1, moduleName, (int) sizeof (moduleName), nullptr, nullptr) == 0)
+                    moduleName[0] = 0;
+
+                add (moduleName);
+                add ("+");
+                addHex ((juce::uint64) (static_cast<const char*> (address) - reinterpret_cast<const char*> (module)));
+            }
+            else
+            {
+                addHex ((juce::uint64) (juce::pointer_sized_uint) address);
+            }
+
+            add ("\n");
+            flush();
+        }
+    };
+
+    constexpr int maxReportedFrames = 100;
+
+    // The frames from the faulting instruction down, found through the unwind
+    // tables that every x64 function but a leaf has.
+    int writeFramesFromException (ReportWriter& writer, EXCEPTION_POINTERS& pointers)
+    {
+        int count = 0;
+
+       #if defined (_M_X64) || defined (__x86_64__)
+        static CONTEXT context;
+        context = *pointers.ContextRecord;
+
+        // The thread's stack as its block records it (the call that reads the
+        // limits needs Windows 8); every frame below the filter lies within.
+        // GCC takes mingw's read of the block through the segment register
+        // for an access to an empty array.
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Warray-bounds")
+        const auto* threadBlock = reinterpret_cast<const NT_TIB*> (::NtCurrentTeb());
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+        const auto stackLow = (DWORD64) threadBlock->StackLimit;
+        const auto stackHigh = (DWORD64) threadBlock->StackBase;
+
+        while (count < maxReportedFrames)
+        {
+            writer.addFrame (count++, reinterpret_cast<const void*> (context.Rip));
+
+            DWORD64 imageBase = 0;
+
+            if (auto* function = ::RtlLookupFunctionEntry (context.Rip, &imageBase, nullptr))
+            {
+                void* handlerData = nullptr;
+                DWORD64 establisherFrame = 0;
+                ::RtlVirtualUnwind (UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context,
+                                    &handlerData, &establisherFrame, nullptr);
+            }
+            else
+            {
+                // A leaf, or no code at all: the return address is on top of the stack.
+                if (context.Rsp < stackLow || context.Rsp + sizeof (DWORD64) > stackHigh)
+                    break;
+
+                context.Rip = *reinterpret_cast<const DWORD64*> (context.Rsp);
+                context.Rsp += sizeof (DWORD64);
+            }
+
+            if (context.Rip == 0 || context.Rsp < stackLow || context.Rsp >= stackHigh)
+                break;
+        }
+       #else
+        // Without unwind tables, only the faulting instruction is certain;
+        // the caller adds the filter's own stack below it.
+        writer.addFrame (count++, reinterpret_cast<const void*> (pointers.ContextRecord->Eip));
+       #endif
+
+        return count;
     }
 
     struct InstalledFilter
@@ -217,13 +380,64 @@ void CrashReportRoutine::writeReport()
     if (noticeFd >= 0)
         ::close (noticeFd);
    #else
-    // No signal handler here: the platform calls the routine from its
-    // unhandled-exception filter.
-    const juce::File reportFile (juce::String::fromUTF8 (crashTarget.reportPath));
-    const auto text = juce::String::fromUTF8 (crashTarget.header, (int) crashTarget.headerLength)
-                        + juce::SystemStats::getStackBacktrace();
-    reportFile.replaceWithText (text, false, false, "\n");
-    juce::File (juce::String::fromUTF8 (crashTarget.noticePath)).create();
+    // Two threads that fault at once: one report.
+    static std::atomic<bool> writing { false };
+
+    if (writing.exchange (true))
+        return;
+
+    static wchar_t path[std::size (crashTarget.reportPath)];
+    static ReportWriter writer;
+
+    if (::MultiByteToWideChar (CP_UTF8, 0, crashTarget.reportPath, -1, path, (int) std::size (path)) != 0)
+    {
+        writer.file = ::CreateFileW (path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+        if (writer.file != INVALID_HANDLE_VALUE)
+        {
+            writer.add (crashTarget.header);
+            writer.flush();
+
+            int numFrames = 0;
+
+            if (auto* pointers = exceptionBeingHandled.load(); pointers != nullptr && pointers->ContextRecord != nullptr)
+            {
+                if (pointers->ExceptionRecord != nullptr)
+                {
+                    writer.add ("Exception ");
+                    writer.addHex (pointers->ExceptionRecord->ExceptionCode);
+                    writer.add ("\n");
+                    writer.flush();
+                }
+
+                numFrames = writeFramesFromException (writer, *pointers);
+            }
+
+            // Otherwise (an application's own hook calls us) the stack of the
+            // calling thread, from our caller.
+            if (numFrames <= 1)
+            {
+                void* frames[62];
+                const auto captured = ::RtlCaptureStackBackTrace (1, (DWORD) std::size (frames), frames, nullptr);
+
+                for (USHORT i = 0; i < captured; ++i)
+                    writer.addFrame (numFrames++, frames[i]);
+            }
+
+            ::CloseHandle (writer.file);
+            writer.file = INVALID_HANDLE_VALUE;
+        }
+    }
+
+    if (::MultiByteToWideChar (CP_UTF8, 0, crashTarget.noticePath, -1, path, (int) std::size (path)) != 0)
+    {
+        const auto notice = ::CreateFileW (path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+        if (notice != INVALID_HANDLE_VALUE)
+            ::CloseHandle (notice);
+    }
+
+    writing.store (false);
    #endif
 }
 

@@ -28,6 +28,12 @@ struct CrashReportRoutine
 
     /** Writes "Version:<version>\n", then the stack of the calling thread, to
         the report file, and creates the notice file. Does nothing unless armed.
+
+        On Windows, called from the routine's exception filter, the report
+        names the exception ("Exception 0x<code>") and gives the stack from
+        the faulting instruction down; each frame is a line
+        "<n>: <module>+0x<offset>", the offset from where the module was
+        loaded, which the linker map of that module turns into a function.
     */
     static void writeReport();
 };

@@ -118,7 +118,7 @@ void LibraryDiskFile::getFiles (juce::Array<LibraryFile::Ptr>& result, const juc
         return;
 
     // Matched as text rather than as a wildcard, so the extension is taken
-    // literally and letter case counts, as it does for the file system.
+    // literally; letter case counts where it does for the file system.
     const auto suffix = "." + extension;
     const auto files = LibraryDiskOperations::listChildren (file, juce::File::findFiles);
 
@@ -126,7 +126,13 @@ void LibraryDiskFile::getFiles (juce::Array<LibraryFile::Ptr>& result, const juc
     {
         const auto name = child.getFileName();
 
-        if (name.length() > suffix.length() && name.endsWith (suffix))
+       #if JUCE_WINDOWS
+        const bool matches = name.endsWithIgnoreCase (suffix);
+       #else
+        const bool matches = name.endsWith (suffix);
+       #endif
+
+        if (name.length() > suffix.length() && matches)
             result.add (new LibraryDiskFile (child, LibraryFile::Ptr (const_cast<LibraryDiskFile*> (this))));
     }
 }
@@ -202,7 +208,10 @@ juce::Result LibraryDiskFile::moveTo (LibraryFile::Ptr destination)
         if (! insideLibrary)
             return juce::Result::fail ("You cannot move this outside the library.");
 
-        if (LibraryDiskOperations::getNormalisedPath (file) == LibraryDiskOperations::getNormalisedPath (target->file))
+        // The same path, or on Windows the same path in other letter case,
+        // which names the same file there.
+        if (LibraryDiskFileHelpers::pathsMatch (LibraryDiskOperations::getNormalisedPath (file),
+                                                LibraryDiskOperations::getNormalisedPath (target->file)))
             return juce::Result::ok();
 
         // Another path to the same file: replacing it would delete the only copy.

@@ -7,9 +7,9 @@ namespace mxq
 
     Listings come in natural order without hidden entries, so a file that is
     being saved (written beside its target under a hidden name) never shows.
-    Two entries are the same when their real paths are equal; names are
-    compared with their letter case, except on Windows, whose file systems
-    ignore it.
+    Two entries are the same when their real paths are equal; names, and
+    the extension getFiles looks for, are compared with their letter case,
+    except on Windows, whose file systems ignore it.
 */
 class LibraryDiskFile : public LibraryFile
 {

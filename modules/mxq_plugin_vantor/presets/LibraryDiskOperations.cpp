@@ -59,6 +59,104 @@ namespace LibraryDiskOperationsHelpers
 
         return true;
     }
+   #else
+    static juce::Result failWithError (DWORD error)
+    {
+        return juce::Result::fail ("Windows error " + juce::String ((juce::int64) error));
+    }
+
+    // The file or folder itself, links followed, opened for its attributes
+    // only, so that neither sharing nor the content's rights stand in the way.
+    static HANDLE openForQuery (const juce::File& file)
+    {
+        return ::CreateFileW (file.getFullPathName().toWideCharPointer(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    }
+
+    // The path of what the handle opened, as the system resolved it: links
+    // followed and every name in the letter case of the disk. Empty when the
+    // path cannot be opened.
+    static juce::String getFinalPath (const juce::File& file)
+    {
+        const auto handle = openForQuery (file);
+
+        if (handle == INVALID_HANDLE_VALUE)
+            return {};
+
+        const juce::ScopeGuard closer { [handle] { ::CloseHandle (handle); } };
+        std::vector<wchar_t> buffer (MAX_PATH + 1);
+
+        for (;;)
+        {
+            const auto length = ::GetFinalPathNameByHandleW (handle, buffer.data(), (DWORD) buffer.size(),
+                                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+
+            if (length == 0)
+                return {};
+
+            if (length < buffer.size())
+                break;
+
+            buffer.resize ((size_t) length + 1);
+        }
+
+        const juce::String path (buffer.data());
+
+        if (path.startsWith ("\\\\?\\UNC\\"))
+            return "\\\\" + path.substring (8);
+
+        if (path.startsWith ("\\\\?\\"))
+            return path.substring (4);
+
+        return path;
+    }
+
+    // The volume and the file's index on it: what the system means by one file.
+    static bool getIdentity (const juce::File& file, BY_HANDLE_FILE_INFORMATION& info)
+    {
+        const auto handle = openForQuery (file);
+
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+
+        const bool ok = ::GetFileInformationByHandle (handle, &info) != 0;
+        ::CloseHandle (handle);
+        return ok;
+    }
+
+    // The entry's own name as the folder holds it, which may differ in letter
+    // case from the path asked for; the path as it is when there is none.
+    static juce::File withNameOnDisk (const juce::File& file)
+    {
+        WIN32_FIND_DATAW found {};
+        const auto search = ::FindFirstFileW (file.getFullPathName().toWideCharPointer(), &found);
+
+        if (search == INVALID_HANDLE_VALUE)
+            return file;
+
+        ::FindClose (search);
+        return LibraryDiskOperations::getChildByName (file.getParentDirectory(), juce::String (found.cFileName));
+    }
+
+    static bool writeAll (HANDLE handle, const void* data, size_t size)
+    {
+        auto* bytes = static_cast<const char*> (data);
+
+        while (size > 0)
+        {
+            DWORD written = 0;
+            const auto chunk = (DWORD) juce::jmin (size, (size_t) 1 << 30);
+
+            if (! ::WriteFile (handle, bytes, chunk, &written, nullptr) || written == 0)
+                return false;
+
+            bytes += written;
+            size -= written;
+        }
+
+        return true;
+    }
    #endif
 }
 
@@ -70,7 +168,10 @@ juce::String LibraryDiskOperations::getRealPath (const juce::File& file)
         return {};
 
    #if JUCE_WINDOWS
-    return path;
+    const auto resolved = LibraryDiskOperationsHelpers::getFinalPath (file);
+
+    if (resolved.isNotEmpty())
+        return resolved;
    #else
     if (char* resolved = ::realpath (path.toRawUTF8(), nullptr))
     {
@@ -78,6 +179,7 @@ juce::String LibraryDiskOperations::getRealPath (const juce::File& file)
         std::free (resolved);
         return result;
     }
+   #endif
 
     const auto parentFolder = file.getParentDirectory();
 
@@ -95,9 +197,9 @@ juce::String LibraryDiskOperations::getRealPath (const juce::File& file)
 
     // Joined as text: getChildFile would read a name such as "~x" as a path
     // of its own.
-    return parentPath.endsWithChar ('/') ? parentPath + name
-                                         : parentPath + "/" + name;
-   #endif
+    const auto separator = juce::File::getSeparatorString();
+    return parentPath.endsWith (separator) ? parentPath + name
+                                           : parentPath + separator + name;
 }
 
 juce::File LibraryDiskOperations::getChildByName (const juce::File& folder, const juce::String& name)
@@ -115,7 +217,12 @@ size_t LibraryDiskOperations::getLongestName (const juce::File& folder)
    #if ! JUCE_WINDOWS
     longest = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
    #else
-    juce::ignoreUnused (folder);
+    wchar_t volume[MAX_PATH + 1] {};
+    DWORD longestComponent = 0;
+
+    if (::GetVolumePathNameW (folder.getFullPathName().toWideCharPointer(), volume, (DWORD) std::size (volume))
+         && ::GetVolumeInformationW (volume, nullptr, 0, nullptr, &longestComponent, nullptr, nullptr, 0))
+        longest = (long) longestComponent;
    #endif
 
     return longest > 0 ? (size_t) longest : 255;
@@ -124,8 +231,9 @@ size_t LibraryDiskOperations::getLongestName (const juce::File& folder)
 bool LibraryDiskOperations::isNameTooLong (const juce::File& file)
 {
    #if JUCE_WINDOWS
-    juce::ignoreUnused (file);
-    return false;
+    const auto name = file.getFileName();
+    const auto units = juce::CharPointer_UTF16::getBytesRequiredFor (name.getCharPointer()) / sizeof (juce::CharPointer_UTF16::CharType);
+    return units > getLongestName (file.getParentDirectory());
    #else
     return file.getFileName().getNumBytesAsUTF8() > getLongestName (file.getParentDirectory());
    #endif
@@ -199,6 +307,13 @@ bool LibraryDiskOperations::areSameExistingFile (const juce::File& first, const 
     if (::stat (first.getFullPathName().toRawUTF8(), &a) == 0
          && ::stat (second.getFullPathName().toRawUTF8(), &b) == 0
          && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+   #else
+    BY_HANDLE_FILE_INFORMATION a {}, b {};
+
+    if (LibraryDiskOperationsHelpers::getIdentity (first, a) && LibraryDiskOperationsHelpers::getIdentity (second, b)
+         && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber
+         && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow)
         return true;
    #endif
 
@@ -310,12 +425,60 @@ juce::Result LibraryDiskOperations::replaceWithText (const juce::File& target, c
     bytes.writeText (text, false, false, "\r\n");
 
    #if JUCE_WINDOWS
-    const juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    using namespace LibraryDiskOperationsHelpers;
 
-    if (! temp.getFile().replaceWithData (bytes.getData(), bytes.getDataSize())
-         || temp.getFile().getSize() != (juce::int64) bytes.getDataSize()
-         || ! temp.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("write failed");
+    // A replaced file stays hidden or archived as it was; a new one is plain.
+    const auto existingAttributes = ::GetFileAttributesW (target.getFullPathName().toWideCharPointer());
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+
+    if (existingAttributes != INVALID_FILE_ATTRIBUTES)
+        if (const auto kept = existingAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED))
+            attributes = kept;
+
+    juce::File temp;
+    auto handle = INVALID_HANDLE_VALUE;
+
+    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt)
+    {
+        temp = createHiddenSibling (target, false);
+        handle = ::CreateFileW (temp.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+
+        if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return failWithError (::GetLastError());
+    }
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return juce::Result::fail ("no temporary name");
+
+    DWORD error = 0;
+    LARGE_INTEGER written {};
+    FILE_BASIC_INFO basic {};   // times left at zero stay as they are
+    basic.FileAttributes = attributes;
+
+    if (! writeAll (handle, bytes.getData(), bytes.getDataSize())
+         || ! ::FlushFileBuffers (handle)
+         || ! ::GetFileSizeEx (handle, &written))
+        error = ::GetLastError();
+    else if (written.QuadPart != (LONGLONG) bytes.getDataSize())
+        error = ERROR_WRITE_FAULT;
+    else if (! ::SetFileInformationByHandle (handle, FileBasicInfo, &basic, sizeof (basic)))
+        error = ::GetLastError();
+
+    ::CloseHandle (handle);
+
+    // Onto the name the folder already holds, so that a save under another
+    // letter case keeps the file's own name.
+    if (error == 0 && ! ::MoveFileExW (temp.getFullPathName().toWideCharPointer(),
+                                       withNameOnDisk (target).getFullPathName().toWideCharPointer(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = ::GetLastError();
+
+    if (error != 0)
+    {
+        ::DeleteFileW (temp.getFullPathName().toWideCharPointer());
+        return failWithError (error);
+    }
 
     return juce::Result::ok();
    #else
@@ -382,7 +545,57 @@ juce::Result LibraryDiskOperations::replaceWithText (const juce::File& target, c
 juce::Result LibraryDiskOperations::moveReplacing (const juce::File& source, const juce::File& destination)
 {
    #if JUCE_WINDOWS
-    return source.moveFileTo (destination) ? juce::Result::ok() : juce::Result::fail ("move failed");
+    using namespace LibraryDiskOperationsHelpers;
+
+    // Replacing a file with itself would delete it.
+    if (areSameExistingFile (source, destination))
+        return juce::Result::fail ("the source and the destination are the same file");
+
+    const auto sourcePath = source.getFullPathName();
+    const auto destinationPath = destination.getFullPathName();
+
+    if (::MoveFileExW (sourcePath.toWideCharPointer(), destinationPath.toWideCharPointer(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return juce::Result::ok();
+
+    if (::GetLastError() != ERROR_NOT_SAME_DEVICE)
+        return failWithError (::GetLastError());
+
+    // Another volume: copy beside the destination, put the copy in place in
+    // one move, and only then remove the original.
+    const auto sourceAttributes = ::GetFileAttributesW (sourcePath.toWideCharPointer());
+
+    if (sourceAttributes == INVALID_FILE_ATTRIBUTES)
+        return failWithError (::GetLastError());
+
+    const bool isFolder = (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const auto temp = createHiddenSibling (destination, isFolder);
+
+    if (temp == juce::File())
+        return juce::Result::fail ("no temporary name");
+
+    const bool copied = isFolder ? source.copyDirectoryTo (temp)
+                                 : (::CopyFileW (sourcePath.toWideCharPointer(), temp.getFullPathName().toWideCharPointer(), TRUE)
+                                     && temp.getSize() == source.getSize());
+
+    if (! copied)
+    {
+        temp.deleteRecursively();
+        return juce::Result::fail ("copy failed");
+    }
+
+    if (! ::MoveFileExW (temp.getFullPathName().toWideCharPointer(), destinationPath.toWideCharPointer(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
+        const auto error = ::GetLastError();
+        temp.deleteRecursively();
+        return failWithError (error);
+    }
+
+    if (! (isFolder ? source.deleteRecursively() : source.deleteFile()))
+        return juce::Result::fail ("the original could not be removed");
+
+    return juce::Result::ok();
    #else
     using namespace LibraryDiskOperationsHelpers;
 

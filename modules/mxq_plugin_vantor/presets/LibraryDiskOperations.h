@@ -10,16 +10,18 @@ namespace mxq
 */
 struct LibraryDiskOperations
 {
-    /** The path with every symbolic link and "." or ".." resolved. The part
-        that does not exist yet is appended as written. Empty for an empty file. */
+    /** The path with every symbolic link and "." or ".." resolved; on
+        Windows the path of the opened file as the system gives it, every name
+        in the letter case of the disk. The part that does not exist yet is
+        appended as written. Empty for an empty file. */
     static juce::String getRealPath (const juce::File& file);
 
     /** The child of a folder with exactly this name. getChildFile would read a
         name that starts with "~" as a path of its own. */
     static juce::File getChildByName (const juce::File& folder, const juce::String& name);
 
-    /** How many bytes of UTF-8 a name in the folder may take (255 where the
-        folder cannot tell, as on Windows, where a name is counted otherwise). */
+    /** How long a name in the folder may be: bytes of UTF-8, or on Windows
+        UTF-16 units, as the folder's volume counts them; 255 where it cannot tell. */
     static size_t getLongestName (const juce::File& folder);
 
     /** True when the file's name is longer than its folder allows. */
@@ -35,7 +37,8 @@ struct LibraryDiskOperations
     static bool isSameOrBelow (const juce::File& file, const juce::File& folder);
 
     /** True when both paths name one existing file or folder: the same real
-        path, or hard links to the same inode. */
+        path, or hard links to the same inode (on Windows, the same file index
+        on the same volume). */
     static bool areSameExistingFile (const juce::File& first, const juce::File& second);
 
     /** The children of a folder that are folders (findDirectories, links
@@ -58,12 +61,15 @@ struct LibraryDiskOperations
 
     /** Writes the text as UTF-8 without a byte-order mark, lone line feeds made
         CR LF, into a hidden temporary file beside the target, checks it and
-        renames it over the target. The target is untouched on failure. */
+        renames it over the target. The target is untouched on failure. On
+        Windows a replaced file keeps its name as the folder holds it (whatever
+        the letter case asked for) and its hidden and archive attributes. */
     static juce::Result replaceWithText (const juce::File& target, const juce::String& text);
 
     /** Renames source onto destination, replacing a file already there in one
         step. Across file systems the content is copied first and the source
-        deleted only once the copy is in place. */
+        deleted only once the copy is in place. On Windows two names of one
+        file are refused: replacing a file with itself would delete it. */
     static juce::Result moveReplacing (const juce::File& source, const juce::File& destination);
 
     /** A hidden name beside the target that nothing uses yet. It is short

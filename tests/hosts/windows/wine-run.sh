@@ -2,8 +2,8 @@
 # wine-run.sh <wine> <program.exe> [arguments...]
 # Runs a Windows test program under Wine, headless, in the Wine prefix that
 # WINEPREFIX names (Wine creates it on first use, which takes a few seconds).
-# ZOLI_TEST_DLL_DIR, a folder on this machine, reaches the program as the
-# Windows path Wine maps it to.
+# Every ZOLI_TEST_*_DIR and ZOLI_TEST_*_FILE variable, a path on this
+# machine, reaches the program as the Windows path Wine maps it to.
 set -euo pipefail
 
 wine="$1"
@@ -17,9 +17,22 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Console programs only: keep Wine off any display the caller has.
 unset DISPLAY WAYLAND_DISPLAY
 
-if [[ -n "${ZOLI_TEST_DLL_DIR:-}" ]]; then
-    ZOLI_TEST_DLL_DIR="$("$wine" winepath -w "$ZOLI_TEST_DLL_DIR" | tr -d '\r')"
-    export ZOLI_TEST_DLL_DIR
+# Without a display Wine makes no top-level windows at all, and JUCE's
+# message window, through which processes find each other for broadcasts,
+# is one. The null display driver makes them without showing anything.
+if ! grep -qs '"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+    "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f > /dev/null
 fi
+
+for name in $(compgen -e); do
+    case "$name" in
+        ZOLI_TEST_*_DIR | ZOLI_TEST_*_FILE)
+            if [[ -n "${!name}" ]]; then
+                value="$("$wine" winepath -w "${!name}" | tr -d '\r')"
+                export "$name=$value"
+            fi
+            ;;
+    esac
+done
 
 exec "$wine" "$@"

@@ -75,8 +75,9 @@ TEST (WindowsLibraryCase, StepsGoOnThroughTheFolderFromAPresetNamedInOtherLetter
         return file != nullptr ? file->getDisplayName() : juce::String ("-");
     };
 
-    // Saving replaces Warm.preset, under whichever case the system keeps;
-    // a load through a path in other case leaves it as it is.
+    // Saving as "warm" replaces Warm.preset and keeps its name; a load
+    // through a path in other case leaves it as it is. Either way the current
+    // preset's name differs in case from the one the folder lists.
     const auto saveAsWarm = [&] { return target.savePreset (folder->getChild ("warm")); };
     const auto loadAsWARM = [&] { return target.loadPreset (folder->getChild ("WARM.PRESET")); };
 
@@ -112,9 +113,31 @@ TEST (WindowsLibraryCase, StepsGoOnThroughTheFolderFromAPresetNamedInOtherLetter
         });
 
         ASSERT_NE (listed, files.end());
+        EXPECT_EQ ((*listed)->getName(), "Warm.preset");
+        EXPECT_FALSE (target.getCurrentFile()->getName() == (*listed)->getName()) << "nothing here differs in case";
         EXPECT_TRUE ((*listed)->isSameAs (target.getCurrentFile()));
 
         c.forward ? target.loadNextPreset() : target.loadPreviousPreset();
         EXPECT_EQ (current(), juce::String (c.expected));
     }
+}
+
+TEST (WindowsLibraryCase, AMoveToTheSameNameInOtherLetterCaseKeepsTheFile)
+{
+    const mxq::test::TempFolder temp ("zoli-library-case");
+    writePreset (temp.getChildFile ("A/Warm.preset"));
+
+    const auto library = mxq::LibrarySuperRoot::build ({ temp.getChildFile ("A") });
+    const juce::ScopeGuard release { [&library] { library->releaseTopLevelFolders(); } };
+    const auto folder = library->getFirstFolder();
+
+    // Windows names one file by both: nothing to do, and nothing to refuse.
+    const auto moved = folder->getChild ("Warm.preset")->moveTo (folder->getChild ("WARM.PRESET"));
+    EXPECT_TRUE (moved.wasOk()) << moved.getErrorMessage();
+
+    juce::Array<LibraryFile::Ptr> files;
+    folder->getFiles (files, "preset");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0]->getName(), "Warm.preset");
+    EXPECT_TRUE (temp.getChildFile ("A/Warm.preset").loadFileAsString().contains ("gain"));
 }
