@@ -8,12 +8,13 @@
 namespace mxq::test
 {
 
-/** A fresh folder under the temporary directory, deleted with its contents. */
+/** A fresh folder under the temporary directory (or under another folder,
+    such as one on a second file system), deleted with its contents. */
 struct TempFolder
 {
-    explicit TempFolder (const juce::String& prefix = "zoli-test")
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile (prefix + "-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString()))
+    explicit TempFolder (const juce::String& prefix = "zoli-test",
+                         const juce::File& base = juce::File::getSpecialLocation (juce::File::tempDirectory))
+        : folder (base.getChildFile (prefix + "-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

@@ -209,7 +209,14 @@ juce::Result LibraryDiskFile::moveTo (LibraryFile::Ptr destination)
         if (LibraryDiskOperations::areSameExistingFile (file, target->file))
             return juce::Result::fail ("The source and the destination are the same file.");
 
-        if (LibraryDiskOperations::moveReplacing (file, target->file).failed())
+        const auto moved = LibraryDiskOperations::moveReplacing (file, target->file);
+
+        // A pipe or a device that keeps a move to another disk from starting
+        // is named; every other failure reads the same.
+        if (CrossDiskMove::isRefusalForTheUser (moved))
+            return moved;
+
+        if (moved.failed())
             return juce::Result::fail ("Could not move. Source location read-only?");
 
         return juce::Result::ok();
