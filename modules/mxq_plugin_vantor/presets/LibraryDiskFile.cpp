@@ -288,6 +288,18 @@ bool LibraryDiskFile::isSamePathAs (const LibraryFile::Ptr& other) const
     return disk != nullptr && LibraryDiskFileHelpers::pathsMatch (file.getFullPathName(), disk->file.getFullPathName());
 }
 
+juce::String LibraryDiskFile::getRealLocation() const
+{
+    const auto realPath = LibraryDiskOperations::getRealPath (file);
+
+   #if JUCE_WINDOWS
+    // Names there ignore letter case.
+    return realPath.toLowerCase();
+   #else
+    return realPath;
+   #endif
+}
+
 int LibraryDiskFile::findIn (const juce::Array<LibraryFile::Ptr>& listing) const
 {
     using LibraryDiskFileHelpers::pathsMatch;
