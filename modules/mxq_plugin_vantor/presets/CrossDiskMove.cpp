@@ -18,7 +18,7 @@ namespace mxq
 bool CrossDiskMove::isRefusalForTheUser (const juce::Result& result)
 {
     const auto& text = result.getErrorMessage();
-    return result.failed() && (text == folderHoldsSpecialFileText || text == fileIsSpecialText);
+    return result.failed() && (text == folderHoldsSpecialFileText || text == fileIsSpecialText || text == folderTooDeepText);
 }
 
 #if ! JUCE_WINDOWS
@@ -29,7 +29,6 @@ namespace CrossDiskMoveHelpers
     using LibraryDiskOperationsHelpers::writeAll;
 
     constexpr const char* changedText = "A file or folder changed while it was being copied.";
-    constexpr const char* tooDeepText = "The folder is nested too deeply to be moved to another disk.";
 
     /** One entry of the tree to move, as it was when it was looked at. Names
         are bytes as the file system holds them: they never pass through
@@ -167,7 +166,7 @@ namespace CrossDiskMoveHelpers
             return juce::Result::fail (CrossDiskMove::folderHoldsSpecialFileText);
 
         if (depth >= CrossDiskMove::maxDepth)
-            return juce::Result::fail (tooDeepText);
+            return juce::Result::fail (CrossDiskMove::folderTooDeepText);
 
         // Everything in the folder is removed once the copy is in place: a
         // folder whose entries could not be removed is refused now, before a

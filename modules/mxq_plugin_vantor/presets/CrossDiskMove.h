@@ -21,9 +21,10 @@ struct CrossDiskMove
     /** The refusals the user sees as they are. */
     static constexpr const char* folderHoldsSpecialFileText = "Could not move: the folder contains a pipe or a device.";
     static constexpr const char* fileIsSpecialText = "Could not move: the file is a pipe or a device.";
+    static constexpr const char* folderTooDeepText = "Could not move: the folder is nested too deeply to be moved to another disk.";
 
-    /** Folders nested deeper than this are not moved to another disk: every
-        level holds open folders while it is copied. */
+    /** Folders nested deeper than this below the moved one are not moved to
+        another disk: every level holds folders open while it is copied. */
     static constexpr int maxDepth = 128;
 
    #if ! JUCE_WINDOWS

@@ -211,8 +211,8 @@ juce::Result LibraryDiskFile::moveTo (LibraryFile::Ptr destination)
 
         const auto moved = LibraryDiskOperations::moveReplacing (file, target->file);
 
-        // A pipe or a device that keeps a move to another disk from starting
-        // is named; every other failure reads the same.
+        // What keeps a move to another disk from starting (a pipe or a
+        // device, too deep a folder) is named; every other failure reads the same.
         if (CrossDiskMove::isRefusalForTheUser (moved))
             return moved;
 

@@ -394,6 +394,18 @@ TEST_F (CrossDiskMoveTest, AMoveToAnotherDiskThatCannotBeMadeLeavesBothSidesAsTh
           [] (CrossDiskMoveTest& t) { ASSERT_EQ (::mkfifo (t.sourcePath ("p.preset").c_str(), 0644), 0); },
           "p.preset", CrossDiskMove::fileIsSpecialText },
 
+        { "a folder nested deeper than a move to another disk goes",
+          [&] (CrossDiskMoveTest& t) { makeF (t, [] (const std::string& top)
+          {
+              auto path = top + "/Sub";
+
+              for (int level = 1; level < CrossDiskMove::maxDepth; ++level)
+                  ASSERT_EQ (::mkdir ((path += "/d").c_str(), 0755), 0);
+
+              makeFile (path + "/bottom.preset", "b");
+          }); },
+          "F", CrossDiskMove::folderTooDeepText },
+
         { "an unreadable file in the middle",
           [&] (CrossDiskMoveTest& t) { makeF (t, [] (const std::string& top) { ::chmod ((top + "/Sub/m.preset").c_str(), 0); }); },
           "F", couldNotMove, true },
