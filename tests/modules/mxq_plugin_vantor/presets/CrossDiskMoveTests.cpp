@@ -1,10 +1,11 @@
 #include "LibraryTestFixture.h"
 #include "TempFolder.h"
 
-#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -254,7 +255,11 @@ public:
         ::chown ((top + "/theirs.preset").c_str(), 65534, 65534);
         ::chmod ((top + "/Shared").c_str(), 01777);
         ::chmod ((top + "/Sub").c_str(), 0750);
-        ::chmod ((top + "/Sub/Deeper").c_str(), 0555);
+
+        // Anyone else could not take the entries out of it, and would be
+        // refused the move before it starts.
+        if (isRoot())
+            ::chmod ((top + "/Sub/Deeper").c_str(), 0555);
 
         setModified (top + "/x.preset", 981173106, 123456789);
         setModified (top + "/up", 981173107, 5);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -276,9 +277,9 @@ TEST_F (LinkedLibraryTest, APresetReachedByAnotherRouteStepsOnFromWhereItsFolder
     EXPECT_EQ (walk (2, true), juce::StringArray ({ "T/z.preset", "T/S/s1.preset" }));
 }
 
-/** Counts how often each of some folders is opened, which is how often it
-    is listed, by whatever route: a watch follows the folder itself, not a
-    path to it. */
+/** Counts how often some folders are opened, which is how often they are
+    listed, by whatever route: a watch follows a folder itself, not a path
+    to it. */
 class FolderOpenCounter
 {
 public:
