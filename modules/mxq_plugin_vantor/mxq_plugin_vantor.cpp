@@ -15,6 +15,7 @@
 // presets
 #include "presets/LibraryFile.cpp"
 #include "presets/LibraryDiskOperations.cpp"
+#include "presets/CrossDiskMove.cpp"
 #include "presets/FreedesktopTrash.cpp"
 #include "presets/LibraryDiskFile.cpp"
 #include "presets/ReadOnlyLibraryFile.cpp"

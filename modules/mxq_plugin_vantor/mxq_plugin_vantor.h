@@ -22,6 +22,7 @@
 // presets
 #include "presets/LibraryFile.h"
 #include "presets/LibraryDiskOperations.h"
+#include "presets/CrossDiskMove.h"
 #include "presets/FreedesktopTrash.h"
 #include "presets/LibraryDiskFile.h"
 #include "presets/ReadOnlyLibraryFile.h"

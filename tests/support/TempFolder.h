@@ -16,11 +16,13 @@ inline juce::File uniqueChildOf (const juce::File& parent, const juce::String& p
     return parent.getChildFile (prefix + "-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString());
 }
 
-/** A fresh folder under the temporary directory, deleted with its contents. */
+/** A fresh folder under the temporary directory (or under another folder,
+    such as one on a second file system), deleted with its contents. */
 struct TempFolder
 {
-    explicit TempFolder (const juce::String& prefix = "zoli-test")
-        : folder (uniqueChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory), prefix))
+    explicit TempFolder (const juce::String& prefix = "zoli-test",
+                         const juce::File& base = juce::File::getSpecialLocation (juce::File::tempDirectory))
+        : folder (uniqueChildOf (base, prefix))
     {
         folder.createDirectory();
     }

@@ -1,3 +1,5 @@
+#include <set>
+
 namespace mxq
 {
 
@@ -16,6 +18,57 @@ namespace ConfigurationTargetNavigationHelpers
 
         return entries;
     }
+
+    /** The folders one step has gone into, by where they really are.
+
+        Folders that link to each other lead to the same folders by countless
+        routes (every order of seven folders that all link to each other is
+        one); a step that went into each real folder on every route would take
+        minutes. Once is enough: a folder the step went into and left again
+        held no preset for it, and holds none by another route, since what a
+        route leaves out of a folder (the folders it lies in, which would lead
+        round in a loop) the step has been in already.
+
+        Except for the folders the step started in: climbing out of one of
+        those lets the routes met afterwards into it, so from then on the
+        folders are gone into afresh. A step thus goes into each real folder
+        at most once for each folder it climbs out of, and once when it starts
+        from the top of the library.
+    */
+    class FoldersEntered
+    {
+    public:
+        /** The size of the folder's listing, or 0 when the step has been in
+            it before, so that it is passed over like an empty one without
+            being listed again. The step goes on into its entries when there
+            are some. */
+        int enter (const LibraryFile::Ptr& folder, const juce::String& extension)
+        {
+            if (folder == nullptr || ! realLocations.insert (folder->getRealLocation()).second)
+                return 0;
+
+            const auto count = listFolder (folder, extension).size();
+
+            if (count > 0)
+                ++depth;
+
+            return count;
+        }
+
+        /** The step moves from an entry to the folder it lies in. */
+        void climb()
+        {
+            if (--depth < lowestDepth)
+            {
+                lowestDepth = depth;
+                realLocations.clear();
+            }
+        }
+
+    private:
+        std::set<juce::String> realLocations;
+        int depth = 0, lowestDepth = 0;   // from where the step started
+    };
 }
 
 void ConfigurationTarget::FolderCache::refresh (LibraryFile::Ptr folderToList, const juce::String& extension)
@@ -71,9 +124,11 @@ LibraryFile::Ptr ConfigurationTarget::getEntry (LibraryFile::Ptr folder, int ind
 
 LibraryFile::Ptr ConfigurationTarget::findNextPreset (LibraryFile::Ptr item)
 {
+    ConfigurationTargetNavigationHelpers::FoldersEntered entered;
+
     while (item != nullptr)
     {
-        if (countEntries (item, fileExtension) > 0)
+        if (entered.enter (item, fileExtension) > 0)
         {
             item = getEntry (item, 0, fileExtension);
         }
@@ -84,6 +139,7 @@ LibraryFile::Ptr ConfigurationTarget::findNextPreset (LibraryFile::Ptr item)
             while (next == nullptr)
             {
                 item = item->getParent();
+                entered.climb();
 
                 if (item == nullptr)
                     return nullptr;
@@ -174,13 +230,15 @@ void ConfigurationTarget::loadPreviousPreset()
         return;
     }
 
+    ConfigurationTargetNavigationHelpers::FoldersEntered entered;
+
     for (;;)
     {
         if (auto previous = folderCache.getSibling (item, fileExtension, -1))
         {
             item = previous;
 
-            for (int count = countEntries (item, fileExtension); count > 0; count = countEntries (item, fileExtension))
+            for (int count = entered.enter (item, fileExtension); count > 0; count = entered.enter (item, fileExtension))
             {
                 item = getEntry (item, count - 1, fileExtension);
 
@@ -197,6 +255,7 @@ void ConfigurationTarget::loadPreviousPreset()
         else
         {
             item = item->getParent();
+            entered.climb();
 
             if (item == nullptr)
                 return;

@@ -218,7 +218,14 @@ juce::Result LibraryDiskFile::moveTo (LibraryFile::Ptr destination)
         if (LibraryDiskOperations::areSameExistingFile (file, target->file))
             return juce::Result::fail ("The source and the destination are the same file.");
 
-        if (LibraryDiskOperations::moveReplacing (file, target->file).failed())
+        const auto moved = LibraryDiskOperations::moveReplacing (file, target->file);
+
+        // What keeps a move to another disk from starting (a pipe or a
+        // device, too deep a folder) is named; every other failure reads the same.
+        if (CrossDiskMove::isRefusalForTheUser (moved))
+            return moved;
+
+        if (moved.failed())
             return juce::Result::fail ("Could not move. Source location read-only?");
 
         return juce::Result::ok();
@@ -288,6 +295,18 @@ bool LibraryDiskFile::isSamePathAs (const LibraryFile::Ptr& other) const
 {
     auto* disk = dynamic_cast<const LibraryDiskFile*> (other.get());
     return disk != nullptr && LibraryDiskFileHelpers::pathsMatch (file.getFullPathName(), disk->file.getFullPathName());
+}
+
+juce::String LibraryDiskFile::getRealLocation() const
+{
+    const auto realPath = LibraryDiskOperations::getRealPath (file);
+
+   #if JUCE_WINDOWS
+    // Names there ignore letter case.
+    return realPath.toLowerCase();
+   #else
+    return realPath;
+   #endif
 }
 
 int LibraryDiskFile::findIn (const juce::Array<LibraryFile::Ptr>& listing) const

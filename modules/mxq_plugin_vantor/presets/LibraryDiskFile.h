@@ -55,6 +55,10 @@ public:
     LibraryFile::Ptr withExtension (const juce::String& extension) const override;
     bool isSameAs (const LibraryFile::Ptr& other) const override;
     bool isSamePathAs (const LibraryFile::Ptr& other) const override;
+
+    /** The path with every link resolved (in lower case on Windows). */
+    juce::String getRealLocation() const override;
+
     int findIn (const juce::Array<LibraryFile::Ptr>& listing) const override;
 
     const juce::File& getFile() const noexcept { return file; }

@@ -611,45 +611,9 @@ juce::Result LibraryDiskOperations::moveReplacing (const juce::File& source, con
     if (errno != EXDEV)
         return failWithErrno (errno);
 
-    // Another file system: copy beside the destination, put the copy in place
-    // in one rename, and only then remove the original.
-    struct stat info {};
-
-    if (::lstat (sourcePath.toRawUTF8(), &info) != 0)
-        return failWithErrno (errno);
-
-    const bool isFolder = S_ISDIR (info.st_mode);
-
-    if (! isFolder && ! S_ISREG (info.st_mode))
-        return failWithErrno (EXDEV);
-
-    const auto temp = createHiddenSibling (destination, isFolder);
-
-    if (temp == juce::File())
-        return failWithErrno (errno);
-
-    const bool copied = isFolder ? source.copyDirectoryTo (temp)
-                                 : (source.copyFileTo (temp) && temp.getSize() == (juce::int64) info.st_size);
-
-    if (! copied)
-    {
-        temp.deleteRecursively();
-        return juce::Result::fail ("copy failed");
-    }
-
-    if (::rename (temp.getFullPathName().toRawUTF8(), destinationPath.toRawUTF8()) != 0)
-    {
-        const int error = errno;
-        temp.deleteRecursively();
-        return failWithErrno (error);
-    }
-
-    syncFolder (destination.getParentDirectory());
-
-    if (! (isFolder ? source.deleteRecursively() : source.deleteFile()))
-        return juce::Result::fail ("the original could not be removed");
-
-    return juce::Result::ok();
+    // Another file system: the tree is copied without following links,
+    // put in place in one rename, and only then is the original removed.
+    return CrossDiskMove::move (source, destination);
    #endif
 }
 

@@ -34,6 +34,11 @@ bool LibraryFile::isSamePathAs (const Ptr& other) const
     return isSameAs (other);
 }
 
+juce::String LibraryFile::getRealLocation() const
+{
+    return getLocationDescription();
+}
+
 int LibraryFile::findIn (const juce::Array<Ptr>& listing) const
 {
     const Ptr self (const_cast<LibraryFile*> (this));

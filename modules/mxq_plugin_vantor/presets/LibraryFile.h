@@ -65,6 +65,11 @@ public:
         a listing that holds both holds two entries. */
     virtual bool isSamePathAs (const Ptr& other) const;
 
+    /** A text that two entries share exactly when they lead to the same
+        place, whatever route reached them: a linked folder shares it with
+        its target. By default the location description. */
+    virtual juce::String getRealLocation() const;
+
     /** Where this entry stands in a listing, or -1: at the entry with the
         very same path when there is one, else at the first one that isSameAs
         this one. */

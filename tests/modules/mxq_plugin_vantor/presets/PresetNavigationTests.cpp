@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mxq::test
 {
@@ -231,6 +234,16 @@ TEST_F (LinkedLibraryTest, EveryPresetIsReachedBothWaysWhateverTheLinks)
         { "a link to the only preset's folder in a folder of links",
           { "T/K/L1 -> T/X", "T/K/L2 -> T/X", "T/X/x.preset" },
           { "T/K/L1/x.preset", "T/K/L2/x.preset", "T/X/x.preset" } },
+        { "a linked folder that leads back to a folder above the current preset",
+          { "T/C/D/p.preset", "T/C/X/toC -> T/C", "T/W -> T/C/X" },
+          { "T/C/D/p.preset", "T/W/toC/D/p.preset" } },
+        { "folders that all link to each other",
+          { "T/F0/p0.preset", "T/F0/to1 -> T/F1", "T/F0/to2 -> T/F2",
+            "T/F1/p1.preset", "T/F1/to0 -> T/F0", "T/F1/to2 -> T/F2",
+            "T/F2/p2.preset", "T/F2/to0 -> T/F0", "T/F2/to1 -> T/F1" },
+          { "T/F0/to1/to2/p2.preset", "T/F0/to1/p1.preset", "T/F0/to2/to1/p1.preset", "T/F0/to2/p2.preset", "T/F0/p0.preset",
+            "T/F1/to0/to2/p2.preset", "T/F1/to0/p0.preset", "T/F1/to2/to0/p0.preset", "T/F1/to2/p2.preset", "T/F1/p1.preset",
+            "T/F2/to0/to1/p1.preset", "T/F2/to0/p0.preset", "T/F2/to1/to0/p0.preset", "T/F2/to1/p1.preset", "T/F2/p2.preset" } },
     };
 
     for (const auto& c : cases)
@@ -262,6 +275,111 @@ TEST_F (LinkedLibraryTest, APresetReachedByAnotherRouteStepsOnFromWhereItsFolder
 
     ASSERT_TRUE (target->loadPreset (entry ("T/.H/s2.preset")).wasOk());
     EXPECT_EQ (walk (2, true), juce::StringArray ({ "T/z.preset", "T/S/s1.preset" }));
+}
+
+/** Counts how often some folders are opened, which is how often they are
+    listed, by whatever route: a watch follows a folder itself, not a path
+    to it. */
+class FolderOpenCounter
+{
+public:
+    explicit FolderOpenCounter (const juce::Array<juce::File>& folders)
+        : fd (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const auto& folder : folders)
+            watching = ::inotify_add_watch (fd, folder.getFullPathName().toRawUTF8(), IN_OPEN | IN_ONLYDIR) >= 0 && watching;
+    }
+
+    ~FolderOpenCounter() { ::close (fd); }
+
+    bool isWatching() const { return fd >= 0 && watching; }
+
+    /** How many times the folders were opened since the last call, all
+        together; a queue that overflowed counts as more than any bound. */
+    int takeOpens()
+    {
+        int opens = 0;
+        alignas (inotify_event) char buffer[1 << 16];
+
+        for (;;)
+        {
+            const auto length = ::read (fd, buffer, sizeof (buffer));
+
+            if (length <= 0)
+                break;
+
+            for (auto* p = buffer; p < buffer + length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (p);
+
+                if ((event->mask & IN_Q_OVERFLOW) != 0)
+                    return std::numeric_limits<int>::max();
+
+                // Events for a watched folder itself carry no name.
+                if ((event->mask & IN_OPEN) != 0 && event->len == 0)
+                    ++opens;
+
+                p += sizeof (inotify_event) + event->len;
+            }
+        }
+
+        return opens;
+    }
+
+private:
+    int fd;
+    bool watching = true;
+};
+
+TEST_F (LinkedLibraryTest, AStepGoesIntoEachRealFolderOnceHoweverManyRoutesLeadThere)
+{
+    // Seven folders that each link to all the others: every order of them is
+    // a route. A chain of fourteen folders, each linking twice to the next:
+    // 2^14 routes to the last.
+    juce::StringArray everyOrder { "T/a.preset", "T/z.preset" };
+
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j)
+            if (i != j)
+                everyOrder.add ("T/F" + juce::String (i) + "/to" + juce::String (j) + " -> T/F" + juce::String (j));
+
+    juce::StringArray doubleChain { "T/a.preset", "T/z.preset", "T/D14/" };
+
+    for (int k = 0; k < 14; ++k)
+        for (auto* name : { "x", "y" })
+            doubleChain.add ("T/D" + juce::String (k) + "/" + name + " -> T/D" + juce::String (k + 1));
+
+    for (const auto& layout : { everyOrder, doubleChain })
+    {
+        SCOPED_TRACE (layout[layout.size() - 1]);
+        makeLibrary (layout);
+
+        juce::Array<juce::File> realFolders { folder ("T") };
+
+        for (const auto& child : folder ("T").findChildFiles (juce::File::findDirectories, false))
+            realFolders.add (child);
+
+        FolderOpenCounter counter (realFolders);
+        ASSERT_TRUE (counter.isWatching());
+
+        // Going into a folder lists it a few times (to count it, to take an
+        // entry, to find the entries beside one), and the folder it lies in
+        // once more to step on from it; there were thousands of routes.
+        const int mostOpensPerStep = 8 * realFolders.size();
+
+        for (const auto& [forward, expected] : { std::pair (true, "T/a.preset"), std::pair (true, "T/z.preset"),
+                                                  std::pair (true, "T/a.preset"), std::pair (false, "T/a.preset"),
+                                                  std::pair (true, "T/z.preset"), std::pair (false, "T/a.preset") })
+        {
+            counter.takeOpens();
+            EXPECT_EQ (walk (1, forward), juce::StringArray ({ expected }));
+            EXPECT_LE (counter.takeOpens(), mostOpensPerStep);
+        }
+
+        // Without a current preset, backward from the end of the library.
+        useLibrary ({ folder ("T") });
+        EXPECT_EQ (walk (2, false), juce::StringArray ({ "T/z.preset", "T/a.preset" }));
+    }
 }
 
 TEST_F (PresetNavigationTest, AStepGoesOnPastAPresetThatCannotBeLoaded)

@@ -49,7 +49,7 @@ TempLibraryFolder::TempLibraryFolder()
     ::setenv ("XDG_DATA_DIRS", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
 }
 
-static void makeRemovable (const juce::File& folder)
+void TempLibraryFolder::makeRemovable (const juce::File& folder)
 {
     ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
 

@@ -42,6 +42,10 @@ public:
         run as another user). */
     static void makeWritableForAll (const juce::File& folder);
 
+    /** Lets the owner change every folder below this one again, links left
+        alone, so that whatever a test made read-only can be deleted. */
+    static void makeRemovable (const juce::File& folder);
+
 private:
     juce::File root;
     std::map<std::string, std::string> savedEnvironment;
