@@ -102,13 +102,18 @@ private:
     static FileState readOptionsFile (const juce::File&, juce::ValueTree& result);
     static juce::Result writeOptionsText (const juce::File&, const juce::String& text);
 
+    /** Keys whose values differ between the two trees, in ascending order. */
+    static std::vector<juce::String> findChangedKeys (const juce::ValueTree& before, const juce::ValueTree& after);
+
     bool hasUnsavedChanges() const noexcept       { return ! unsavedKeys.empty() || childrenChanged; }
     /** This store's unwritten changes, laid over a tree read from the file. */
     void applyUnsavedChanges (juce::ValueTree& target) const;
     /** These keys (and the children, when asked) as this store holds them. */
     void applyChanges (juce::ValueTree& target, const std::set<juce::String>& keys, bool children) const;
-    /** Writes the changes laid over the base. A change that the file could
-        not give back is logged, dropped from the unsaved ones and left out.
+    /** Writes the changes laid over the base, each judged in the tree that
+        is written. A change left out (one the file cannot carry, or one that
+        does not fit beside the rest) is logged by name and no longer
+        pending.
     */
     juce::Result writeChanges (const juce::ValueTree& base, std::set<juce::String> keys, bool children);
 
