@@ -24,7 +24,7 @@ void RatioTable::ReportRuns (const std::vector<Run>& runs)
         if (fromMedian[name] && ! isMedian)
             continue;
 
-        milliseconds[name] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier (run.time_unit) * 1000.0;
+        milliseconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit) * 1000.0;
         fromMedian[name] = isMedian;
     }
 }

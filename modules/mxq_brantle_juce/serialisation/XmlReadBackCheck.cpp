@@ -151,7 +151,7 @@ juce::Result checkXmlCanWriteProperty (const juce::Identifier& name, const juce:
     using namespace xmlreadbackcheck;
 
     const auto text = name.toString();
-    const auto valueOf = "the value of " + quoted (text);
+    const auto valueOf = [&text] { return "the value of " + quoted (text); };
 
     if (! isXmlName (text))
         return juce::Result::fail ("the name " + quoted (text) + " is not a plain XML name");
@@ -163,19 +163,19 @@ juce::Result checkXmlCanWriteProperty (const juce::Identifier& name, const juce:
         return juce::Result::fail ("the name " + quoted (text) + " would read back as binary data");
 
     if (value.isDouble() && std::isnan ((double) value))
-        return juce::Result::fail (valueOf + " is not a number");
+        return juce::Result::fail (valueOf() + " is not a number");
 
     if (value.isArray())
-        return juce::Result::fail (valueOf + " is a list");
+        return juce::Result::fail (valueOf() + " is a list");
 
     if (value.isObject())
-        return juce::Result::fail (valueOf + " is an object");
+        return juce::Result::fail (valueOf() + " is an object");
 
     if (value.isMethod())
-        return juce::Result::fail (valueOf + " is a method");
+        return juce::Result::fail (valueOf() + " is a method");
 
     if (value.isString() && holdsUncarriedCharacter (value.toString()))
-        return juce::Result::fail (valueOf + " holds a character that XML cannot carry");
+        return juce::Result::fail (valueOf() + " holds a character that XML cannot carry");
 
     return juce::Result::ok();
 }

@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,7 +114,8 @@ namespace xmltextcheck
         bool rootSeen = false;
 
         // Reused from element to element and attribute to attribute.
-        std::vector<std::string_view> propertyNames, sortedNames;
+        std::vector<std::string_view> propertyNames, seenNames;
+        std::vector<bool> seenUsed;
         std::string value;
         uint32_t ignoredCharacter = 0;
 
@@ -314,9 +315,29 @@ namespace xmltextcheck
                 return false;
             }
 
-            sortedNames = propertyNames;
-            std::sort (sortedNames.begin(), sortedNames.end());
-            return std::adjacent_find (sortedNames.begin(), sortedNames.end()) != sortedNames.end();
+            // An open-addressing table at most half full: no allocation per
+            // name, and no sort of a hundred thousand of them.
+            size_t capacity = 16;
+
+            while (capacity < count * 2)
+                capacity *= 2;
+
+            seenNames.assign (capacity, std::string_view());
+            seenUsed.assign (capacity, false);
+
+            for (const auto& name : propertyNames)
+            {
+                auto slot = std::hash<std::string_view>() (name) & (capacity - 1);
+
+                for (; seenUsed[slot]; slot = (slot + 1) & (capacity - 1))
+                    if (seenNames[slot] == name)
+                        return true;
+
+                seenUsed[slot] = true;
+                seenNames[slot] = name;
+            }
+
+            return false;
         }
 
         juce::Result attribute()

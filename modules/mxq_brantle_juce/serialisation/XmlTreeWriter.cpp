@@ -1,4 +1,4 @@
-#include <unordered_map>
+#include <cstdint>
 
 namespace mxq
 {
@@ -142,7 +142,8 @@ namespace xmltreewriter
         std::string& out;
         const size_t maxBytes;
         std::vector<Attribute> attributes;
-        std::unordered_map<const void*, size_t> positions;
+        std::vector<size_t> slots;
+        static constexpr size_t noSlot = std::numeric_limits<size_t>::max();
 
         XmlTreeWriter::Outcome startElement (const juce::ValueTree& node, int indent, bool& hasChildren)
         {
@@ -185,11 +186,24 @@ namespace xmltreewriter
         bool collectAttributes (const juce::ValueTree& node)
         {
             attributes.clear();
-            positions.clear();
 
             const TreePropertyValues values (node);
             const auto count = values.size();
             const bool useMap = count > 8;
+
+            // Names are pooled: one name, one address. An open-addressing
+            // table of addresses, at most half full.
+            int shift = 60;
+
+            if (useMap)
+            {
+                while ((size_t) 1 << (64 - shift) < (size_t) count * 2)
+                    --shift;
+
+                slots.assign ((size_t) 1 << (64 - shift), noSlot);
+            }
+
+            const auto mask = ((size_t) 1 << (64 - shift)) - 1;
 
             for (int i = 0; i < count; ++i)
             {
@@ -207,12 +221,16 @@ namespace xmltreewriter
 
                 if (useMap)
                 {
-                    const auto found = positions.find (key);
+                    auto slot = (size_t) ((reinterpret_cast<std::uintptr_t> (key) * 0x9e3779b97f4a7c15ull) >> shift) & mask;
 
-                    if (found != positions.end())
-                        existing = found->second;
+                    for (; slots[slot] != noSlot; slot = (slot + 1) & mask)
+                        if (attributes[slots[slot]].name.getCharPointer().getAddress() == key)
+                            break;
+
+                    if (slots[slot] != noSlot)
+                        existing = slots[slot];
                     else
-                        positions.emplace (key, attributes.size());
+                        slots[slot] = attributes.size();
                 }
                 else
                 {
