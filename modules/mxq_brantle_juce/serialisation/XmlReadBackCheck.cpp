@@ -90,9 +90,14 @@ namespace xmlreadbackcheck
             if (! sameName (expectedName, XmlTreeAssembler::propertyName (name)))
                 return juce::Result::fail ("the property name " + quoted (expectedName.toString()) + " does not read back");
 
-            // The value read first: a text compares with the written value's
-            // text, binary data with its bytes.
-            if (! haveSameValue (XmlTreeAssembler::propertyValue (name, decodedValue), element.values[index]))
+            // A number or a boolean is carried as the text JUCE writes for it
+            // (a double to 15 significant digits), and reads back as that
+            // text: that is the value to find. Text and binary data must come
+            // back as themselves.
+            const auto& written = element.values[index];
+            const auto carried = written.isString() || written.isBinaryData() ? written : juce::var (written.toString());
+
+            if (! haveSameValue (XmlTreeAssembler::propertyValue (name, decodedValue), carried))
                 return juce::Result::fail ("the value of " + quoted (expectedName.toString()) + " does not read back");
 
             return juce::Result::ok();

@@ -35,9 +35,10 @@ juce::Result checkXmlCanWriteType (const juce::Identifier& type);
     Ok when the text passes checkXmlText with the limits and what it holds,
     read as readXmlTree reads it, has the same types, the same property
     names in the same order and the same children as the tree, and each
-    value read back equals the value written as juce::var compares them (a
-    text "7" equals the number 7; binary data equals the same bytes);
-    compared by index, in time linear in the text. Otherwise the reason,
+    value read back is the value the file carries for the one written
+    (haveSameValue): text and binary data themselves, a number or a boolean
+    the text JUCE writes for it ("7", "0.25", "inf"; a double to 15
+    significant digits). Compared by index, in time linear in the text. Otherwise the reason,
     naming the first property or element that differs. A writer that gets
     a failure writes nothing, so a file is never replaced by one that its
     reader would refuse.

@@ -36,6 +36,9 @@ namespace
                   tree.setProperty ("int", 42, nullptr);
                   tree.setProperty ("double", 0.1, nullptr);
                   tree.setProperty ("infinite", std::numeric_limits<double>::infinity(), nullptr);
+                  // More digits than the 15 JUCE writes: the file carries its text.
+                  tree.setProperty ("precise", 1234.5677490234375, nullptr);
+                  tree.setProperty ("large", -12345678901234567.0, nullptr);
                   tree.setProperty ("bool", true, nullptr);
                   tree.setProperty ("odd", juce::String (juce::CharPointer_UTF8 ("<&\"'>\t\r\n\x01 caf\xc3\xa9 \xf0\x9f\x8e\xb5 \xef\xbf\xbf")), nullptr);
                   tree.setProperty ("blob", juce::MemoryBlock ("abc", 3), nullptr);
