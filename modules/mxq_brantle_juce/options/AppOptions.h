@@ -17,10 +17,13 @@ namespace mxq
     A write merges this store's own changes into what the file holds, so
     options that another process saved meanwhile are kept. A file that is
     there but cannot be read or understood is never written over, and
-    nothing is written that a store could not read back: an option the file
-    cannot carry (a name that is not a plain ASCII XML name, a value or a
-    child tree beyond the file's limits) is left out of the file, with a
-    logged error. Use it on the message thread.
+    nothing is written that a store could not read back. Each change is
+    judged in the file that will be written: an option the file cannot
+    carry (a name that is not a plain ASCII XML name, a value that is not a
+    number, a list, an object), a child tree beyond the file's depth, or a
+    change that does not fit in the file's size beside the others is left
+    out of the file and no longer pending, with a logged error naming it;
+    the other changes are written. Use it on the message thread.
 */
 class AppOptions : public juce::ValueTree::Listener,
                    public juce::Timer,
