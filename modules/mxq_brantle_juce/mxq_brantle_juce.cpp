@@ -66,7 +66,11 @@
 #include "serialisation/SerializableImage.cpp"
 #include "serialisation/Utf8Check.cpp"
 #include "serialisation/VarComparison.cpp"
+#include "serialisation/TreePropertyValues.cpp"
 #include "serialisation/XmlTextCheck.cpp"
+#include "serialisation/XmlTreeAssembler.cpp"
+#include "serialisation/XmlTreeReader.cpp"
+#include "serialisation/XmlTreeWriter.cpp"
 #include "serialisation/XmlReadBackCheck.cpp"
 
 // interprocess
@@ -75,6 +79,7 @@
 #include "interprocess/DatagramAnnouncementChannel.cpp"
 
 // options
+#include "options/OptionsComposition.cpp"
 #include "options/AppOptions.cpp"
 
 // crypto

@@ -68,7 +68,11 @@
 #include "serialisation/SerializableImage.h"
 #include "serialisation/Utf8Check.h"
 #include "serialisation/VarComparison.h"
+#include "serialisation/TreePropertyValues.h"
 #include "serialisation/XmlTextCheck.h"
+#include "serialisation/XmlTreeAssembler.h"
+#include "serialisation/XmlTreeReader.h"
+#include "serialisation/XmlTreeWriter.h"
 #include "serialisation/XmlReadBackCheck.h"
 
 // interprocess
@@ -79,6 +83,7 @@
 #include "interprocess/DatagramAnnouncementChannel.h"
 
 // options
+#include "options/OptionsComposition.h"
 #include "options/AppOptions.h"
 
 // crypto

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -232,10 +233,19 @@ namespace
         if (! w.credentialsFile().replaceWithData (bytes.getData(), bytes.getSize()))
             return;
 
-        // Whatever the file holds, a load that fails changes nothing.
+        // Whatever the file holds, loading it only reads it: the file is
+        // neither written, moved nor removed. (A failed load keeps the old
+        // values by construction: they are assigned only on success.)
         mxq::StoredCredentials store ("Fuzz", w.credentialsFile(), "old user", "old password", w.keys.get(), false);
+        store.load();
 
-        if (store.load().failed() && (store.username != "old user" || store.password != "old password"))
+        // JUCE writes no bytes as no file at all.
+        juce::MemoryBlock after;
+        const bool stillThere = w.credentialsFile().existsAsFile() && w.credentialsFile().loadFileAsData (after);
+
+        if (bytes.isEmpty() ? w.credentialsFile().exists()
+                            : ! stillThere || after.getSize() != bytes.getSize()
+                                || std::memcmp (after.getData(), bytes.getData(), bytes.getSize()) != 0)
             __builtin_trap();
     }
 

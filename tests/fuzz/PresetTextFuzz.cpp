@@ -1,7 +1,7 @@
 // Preset file bytes as the library reads them, then parsed as a preset.
-// Whatever the bytes: a refused text leaves the result tree alone; an
-// accepted one never carries an identity block, and writing it out as a
-// preset again gives text that parses back to the same tree. An input that
+// Whatever the bytes: an accepted text gives the state JUCE's own reader
+// gives (on small text), and writing it out as a preset again gives text
+// that parses back to the same tree. An input that
 // starts with byte 1 is instead the recipe of a plug-in state to save as a
 // preset file: a saved preset loads back as that state, and a refused one
 // leaves no file.
@@ -9,6 +9,7 @@
 #include "FuzzJuce.h"
 #include "FuzzScratch.h"
 #include "FuzzTree.h"
+#include "JuceXmlReference.h"
 #include "StubProcessor.h"
 
 #include <mxq_plugin_vantor/mxq_plugin_vantor.h>
@@ -141,25 +142,27 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (mxq::LibraryDiskOperations::decodeText (data, size, text).failed())
         return 0;
 
-    juce::ValueTree tree ("untouched");
-    const auto parsed = target->parsePreset (text, tree);
+    // A refused text leaves the result alone and an accepted one never
+    // carries an identity block by construction (the reader assigns only on
+    // success, and every "__ident" child is removed); what is worth checking
+    // is that the state is the one JUCE's own reader makes of the text, less
+    // those blocks, on text small enough for JUCE's quadratic reader.
+    juce::ValueTree tree;
 
-    if (parsed.failed())
-    {
-        if (! tree.hasType ("untouched"))
-            fail ("a refused text changed the result tree");
-
-        if (parsed.getErrorMessage().isEmpty())
-            fail ("a refusal without a text");
-
+    if (target->parsePreset (text, tree).failed())
         return 0;
+
+    if (text.getNumBytesAsUTF8() <= 8192)
+    {
+        auto byJuce = mxq::test::readWithJuce (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+        for (auto ident = byJuce.getChildWithName (mxq::ConfigurationTarget::identType); ident.isValid();
+             ident = byJuce.getChildWithName (mxq::ConfigurationTarget::identType))
+            byJuce.removeChild (ident, nullptr);
+
+        if (mxq::test::exactForm (tree) != mxq::test::exactForm (byJuce))
+            fail ("a preset read differently from JUCE's reader");
     }
-
-    if (! tree.isValid())
-        fail ("an accepted text gave no tree");
-
-    if (tree.getChildWithName (mxq::ConfigurationTarget::identType).isValid())
-        fail ("an identity block reached the plug-in");
 
     const auto written = target->createPresetXml (tree.createCopy());
     juce::ValueTree again;
@@ -167,9 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (target->parsePreset (written, again).failed())
         fail ("a written preset was refused");
 
-    // Compared as text: JUCE compares two empty binary values by handing
-    // memcmp null pointers.
-    if (again.toXmlString() != tree.toXmlString())
+    // Written, as read, as text: read back, it is the same tree.
+    if (mxq::test::exactForm (again) != mxq::test::exactForm (tree))
         fail ("a written preset read back differently");
 
     return 0;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -31,6 +32,38 @@ static bool isSlowToDecode (const juce::String& text)
 
     const auto size = mxq::EncodedImage::findDeclaredSize (bytes.getData(), bytes.getSize());
     return mxq::EncodedImage::isAcceptableSize (size) && size.getWidth() * size.getHeight() > 512 * 512;
+}
+
+static bool haveSamePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pixelsA.getPixelColour (x, y), cb = pixelsB.getPixelColour (x, y);
+            const int alpha = ca.getAlpha();
+
+            if (alpha != cb.getAlpha())
+                return false;
+
+            if (alpha == 0)
+                continue;
+
+            const int step = (255 + alpha - 1) / alpha;
+
+            if (std::abs (ca.getRed() - cb.getRed()) > step || std::abs (ca.getGreen() - cb.getGreen()) > step
+                 || std::abs (ca.getBlue() - cb.getBlue()) > step)
+                return false;
+        }
+    }
+
+    return true;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -74,15 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             juce::String typeName;
             image->serialise (written, version, typeName);
 
-            // What it writes, it reads back at the same size.
+            // What it writes, it reads back: the same pixels (PNG keeps
+            // colours unpremultiplied, so a partly transparent pixel may come
+            // back a rounding step away); a picture of nothing writes nothing.
             juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> again (mxq::SerializableImage::createFromTree (written));
+            auto* reread = dynamic_cast<mxq::SerializableImage*> (again.get());
 
-            if (! image->getImage().isNull())
+            if (image->getImage().isNull())
             {
-                auto* reread = dynamic_cast<mxq::SerializableImage*> (again.get());
-
-                if (reread == nullptr || reread->getImage().getBounds() != image->getImage().getBounds())
+                if (written.hasProperty (mxq::SerializableImage::imageProperty) || again != nullptr)
                     __builtin_trap();
+            }
+            else if (reread == nullptr || ! haveSamePixels (image->getImage(), reread->getImage()))
+            {
+                __builtin_trap();
             }
         }
     }

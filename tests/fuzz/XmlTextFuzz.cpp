@@ -1,13 +1,17 @@
-// The XML checker on its own, under each reader's limits. Any bytes are
-// checked; what passes must parse without trouble in JUCE's reader, and the
-// tree it gives must be written back by the writers' check unless only the
-// size limit stands in the way (raw characters may come back as longer
-// references).
+// The XML checker and the reader that rides on it, under each reader's
+// limits. Any bytes are checked; the reader takes exactly what the check
+// takes and never changes its result otherwise; on small text it gives the
+// very tree JUCE's own reader gives (JUCE's takes time quadratic in
+// references, so large text is left to the unit tests). What was read, the
+// framework's writer writes as JUCE's writer does, and the writers' check
+// writes back unless only the size limit stands in the way (raw characters
+// may come back as longer references).
 //
 // The first byte picks the limits: the options file's, the presets', or a
 // small set that inputs can reach the edges of.
 
 #include "FuzzJuce.h"
+#include "JuceXmlReference.h"
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
@@ -29,6 +33,9 @@ namespace
         { 8 * 1024 * 1024, 256 },
         { 512, 4 },
     };
+
+    // Small enough for JUCE's reader and writer to be quick on anything.
+    constexpr size_t compareWithJuceUpTo = 8192;
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -47,29 +54,40 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto numBytes = size - 1;
 
     const auto checked = mxq::checkXmlText (text, numBytes, limits);
-    juce::String error;
-    const auto element = mxq::parseCheckedXml (text, numBytes, limits, &error);
+    juce::ValueTree tree ("untouched");
+    const auto read = mxq::readXmlTree (text, numBytes, limits, tree);
 
-    if (checked.failed() && element != nullptr)
-        fail ("text the check refused was parsed");
+    if (checked.wasOk() != read.wasOk())
+        fail ("the reader and the check disagree");
 
-    if (element == nullptr)
+    if (read.failed())
     {
-        if (error.isEmpty())
-            fail ("a refusal without a reason");
+        if (! tree.hasType ("untouched"))
+            fail ("a refused text changed the result");
 
         return 0;
     }
 
-    const auto tree = juce::ValueTree::fromXml (*element);
-
     if (! tree.isValid())
-        return 0;
+        fail ("an accepted text gave no tree");
 
-    juce::String written;
+    const bool small = numBytes <= compareWithJuceUpTo;
 
-    if (mxq::makeXmlTextThatReadsBack (tree, limits, written).failed()
-         && tree.toXmlString().getNumBytesAsUTF8() <= limits.maxBytes)
+    if (small && mxq::test::exactForm (tree) != mxq::test::exactForm (mxq::test::readWithJuce (text, numBytes)))
+        fail ("the reader and JUCE's reader made different trees");
+
+    std::string written;
+    juce::String problem;
+
+    if (mxq::XmlTreeWriter::write (tree, std::numeric_limits<size_t>::max() - 64, written, problem) != mxq::XmlTreeWriter::Outcome::written)
+        fail ("a tree that was read could not be written");
+
+    if (small && juce::String::fromUTF8 (written.data(), (int) written.size()) != tree.toXmlString())
+        fail ("the writer and JUCE's writer wrote different text");
+
+    juce::String checkedText;
+
+    if (mxq::makeXmlTextThatReadsBack (tree, limits, checkedText).failed() && written.size() <= limits.maxBytes)
         fail ("a tree that was read would not be written back");
 
     return 0;

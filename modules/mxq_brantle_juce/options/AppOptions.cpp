@@ -1,3 +1,5 @@
+#include <unordered_map>
+
 namespace mxq
 {
 
@@ -52,16 +54,16 @@ AppOptions::~AppOptions()
 //==============================================================================
 AppOptions::FileState AppOptions::readOptionsFile (const juce::File& file, juce::ValueTree& result)
 {
-    const auto read = parseCheckedXmlFile (file, fileLimits);
+    auto read = readXmlTreeFile (file, fileLimits);
 
     if (read.isMissing())
         return FileState::missing;
 
-    if (read.element == nullptr)
+    if (! read.tree.isValid())
         return FileState::unusable;
 
-    result = juce::ValueTree::fromXml (*read.element);
-    return result.isValid() ? FileState::loaded : FileState::unusable;
+    result = std::move (read.tree);
+    return FileState::loaded;
 }
 
 juce::ValueTree AppOptions::loadOptionsTree (const juce::File& file)
@@ -126,86 +128,32 @@ void AppOptions::applyUnsavedChanges (juce::ValueTree& target) const
 
 void AppOptions::applyChanges (juce::ValueTree& target, const std::set<juce::String>& keys, bool children) const
 {
-    for (const auto& key : keys)
-    {
-        const juce::Identifier id (key);
-
-        if (! options.hasProperty (id))
-            target.removeProperty (id, nullptr);
-        else if (! (target.hasProperty (id) && haveSameValue (target[id], options[id])))
-            target.setProperty (id, options[id], nullptr);
-    }
-
-    if (children)
-    {
-        target.removeAllChildren (nullptr);
-
-        for (const auto& child : options)
-            target.appendChild (child.createCopy(), nullptr);
-    }
+    target = OptionsComposition::layOver (target, options, keys, children);
 }
 
 juce::Result AppOptions::writeChanges (const juce::ValueTree& base, std::set<juce::String> keys, bool children)
 {
     const auto path = optionsFile.getFullPathName();
+    const OptionsComposition composition (base, options, keys, children, fileLimits);
 
-    auto compose = [&]
+    // What could never be written beside the rest is left out for good, so
+    // that it holds back neither this save nor any later one.
+    for (const auto& left : composition.getLeftOut())
     {
-        auto tree = base.createCopy();
-        applyChanges (tree, keys, children);
-        return tree;
-    };
-
-    juce::String text;
-
-    if (makeXmlTextThatReadsBack (compose(), fileLimits, text).wasOk())
-        return writeOptionsText (optionsFile, text);
-
-    // Each change that the file cannot carry even on its own is left out,
-    // so that it does not hold back the others.
-    auto carriedAlone = [&] (const std::set<juce::String>& someKeys, bool withChildren)
-    {
-        juce::ValueTree alone (base.getType());
-        applyChanges (alone, someKeys, withChildren);
-        juce::String aloneText;
-        return makeXmlTextThatReadsBack (alone, fileLimits, aloneText);
-    };
-
-    for (auto it = keys.begin(); it != keys.end();)
-    {
-        const auto carried = carriedAlone ({ *it }, false);
-
-        if (carried.wasOk())
-        {
-            ++it;
-            continue;
-        }
-
         AnalyticsManager::log (__FILE__, __LINE__, 0,
-                               "Option \"" + *it + "\" not saved to " + path + ": " + carried.getErrorMessage());
-        unsavedKeys.erase (*it);
-        it = keys.erase (it);
-    }
+                               (left.isTree ? "Option tree \"" : "Option \"") + left.name + "\" not saved to " + path
+                                   + ": " + left.reason);
 
-    if (children)
-    {
-        const auto carried = carriedAlone ({}, true);
-
-        if (carried.failed())
-        {
-            AnalyticsManager::log (__FILE__, __LINE__, 0,
-                                   "Option trees not saved to " + path + ": " + carried.getErrorMessage());
+        if (left.isTree)
             childrenChanged = false;
-            children = false;
-        }
+        else
+            unsavedKeys.erase (left.name);
     }
 
-    const auto readsBack = makeXmlTextThatReadsBack (compose(), fileLimits, text);
+    if (composition.getResult().failed())
+        return juce::Result::fail ("Options not saved to " + path + ": " + composition.getResult().getErrorMessage());
 
-    if (readsBack.failed())
-        return juce::Result::fail ("Options not saved to " + path + ": " + readsBack.getErrorMessage());
-
-    return writeOptionsText (optionsFile, text);
+    return writeOptionsText (optionsFile, composition.getText());
 }
 
 //==============================================================================
@@ -287,19 +235,7 @@ void AppOptions::reload()
     // What this store changed and has not written yet is newer than the file.
     applyUnsavedChanges (loaded);
 
-    std::set<juce::String> keys;
-
-    for (int i = 0; i < loaded.getNumProperties(); ++i)
-        keys.insert (loaded.getPropertyName (i).toString());
-
-    for (int i = 0; i < options.getNumProperties(); ++i)
-        keys.insert (options.getPropertyName (i).toString());
-
-    std::vector<juce::String> changed;
-
-    for (const auto& key : keys)
-        if (! haveSameValue (options[juce::Identifier (key)], loaded[juce::Identifier (key)]))
-            changed.push_back (key);
+    const auto changed = findChangedKeys (options, loaded);
 
     // Assignment redirects the tree: the store stays its listener and no
     // save is scheduled for what was only read.
@@ -308,6 +244,43 @@ void AppOptions::reload()
 
     for (const auto& key : changed)
         listeners.call ([&key] (Listener& l) { l.appOptionChanged (key); });
+}
+
+std::vector<juce::String> AppOptions::findChangedKeys (const juce::ValueTree& before, const juce::ValueTree& after)
+{
+    // By index and through a table of names: searching each key by name
+    // would take time quadratic in the number of options.
+    const TreePropertyValues oldValues (before), newValues (after);
+    std::unordered_map<const void*, int> oldIndex;
+    oldIndex.reserve ((size_t) oldValues.size());
+
+    for (int i = 0; i < oldValues.size(); ++i)
+        oldIndex.emplace (before.getPropertyName (i).getCharPointer().getAddress(), i);
+
+    std::vector<bool> stillThere ((size_t) oldValues.size(), false);
+    std::vector<juce::String> changed;
+
+    // A key missing on one side is a void value there.
+    for (int i = 0; i < newValues.size(); ++i)
+    {
+        const auto name = after.getPropertyName (i);
+        const auto found = oldIndex.find (name.getCharPointer().getAddress());
+        const auto* oldValue = found != oldIndex.end() ? &oldValues[found->second] : nullptr;
+
+        if (found != oldIndex.end())
+            stillThere[(size_t) found->second] = true;
+
+        if (! haveSameValue (oldValue != nullptr ? *oldValue : juce::var(), newValues[i]))
+            changed.push_back (name.toString());
+    }
+
+    for (int i = 0; i < oldValues.size(); ++i)
+        if (! stillThere[(size_t) i] && ! haveSameValue (oldValues[i], juce::var()))
+            changed.push_back (before.getPropertyName (i).toString());
+
+    std::sort (changed.begin(), changed.end());
+    changed.erase (std::unique (changed.begin(), changed.end()), changed.end());
+    return changed;
 }
 
 void AppOptions::scheduleSave()

@@ -17,10 +17,13 @@ namespace mxq
     A write merges this store's own changes into what the file holds, so
     options that another process saved meanwhile are kept. A file that is
     there but cannot be read or understood is never written over, and
-    nothing is written that a store could not read back: an option the file
-    cannot carry (a name that is not a plain ASCII XML name, a value or a
-    child tree beyond the file's limits) is left out of the file, with a
-    logged error. Use it on the message thread.
+    nothing is written that a store could not read back. Each change is
+    judged in the file that will be written: an option the file cannot
+    carry (a name that is not a plain ASCII XML name, a value that is not a
+    number, a list, an object), a child tree beyond the file's depth, or a
+    change that does not fit in the file's size beside the others is left
+    out of the file and no longer pending, with a logged error naming it;
+    the other changes are written. Use it on the message thread.
 */
 class AppOptions : public juce::ValueTree::Listener,
                    public juce::Timer,
@@ -102,13 +105,18 @@ private:
     static FileState readOptionsFile (const juce::File&, juce::ValueTree& result);
     static juce::Result writeOptionsText (const juce::File&, const juce::String& text);
 
+    /** Keys whose values differ between the two trees, in ascending order. */
+    static std::vector<juce::String> findChangedKeys (const juce::ValueTree& before, const juce::ValueTree& after);
+
     bool hasUnsavedChanges() const noexcept       { return ! unsavedKeys.empty() || childrenChanged; }
     /** This store's unwritten changes, laid over a tree read from the file. */
     void applyUnsavedChanges (juce::ValueTree& target) const;
     /** These keys (and the children, when asked) as this store holds them. */
     void applyChanges (juce::ValueTree& target, const std::set<juce::String>& keys, bool children) const;
-    /** Writes the changes laid over the base. A change that the file could
-        not give back is logged, dropped from the unsaved ones and left out.
+    /** Writes the changes laid over the base, each judged in the tree that
+        is written. A change left out (one the file cannot carry, or one that
+        does not fit beside the rest) is logged by name and no longer
+        pending.
     */
     juce::Result writeChanges (const juce::ValueTree& base, std::set<juce::String> keys, bool children);
 

@@ -1,4 +1,4 @@
-#include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,14 +26,41 @@ namespace xmltextcheck
         return c - 'A' + 10;
     }
 
+    void appendUtf8 (std::string& s, uint32_t c)
+    {
+        if (c < 0x80)
+        {
+            s += (char) c;
+        }
+        else if (c < 0x800)
+        {
+            s += (char) (0xc0 | (c >> 6));
+            s += (char) (0x80 | (c & 0x3f));
+        }
+        else if (c < 0x10000)
+        {
+            s += (char) (0xe0 | (c >> 12));
+            s += (char) (0x80 | ((c >> 6) & 0x3f));
+            s += (char) (0x80 | (c & 0x3f));
+        }
+        else
+        {
+            s += (char) (0xf0 | (c >> 18));
+            s += (char) (0x80 | ((c >> 12) & 0x3f));
+            s += (char) (0x80 | ((c >> 6) & 0x3f));
+            s += (char) (0x80 | (c & 0x3f));
+        }
+    }
+
     constexpr const char* byteOrderMark = "\xef\xbb\xbf";
+    constexpr std::string_view binaryPrefix ("base64:");
 
     /** One pass over the text; every step checks the end before it reads. */
     class Scanner
     {
     public:
-        Scanner (const char* textToUse, size_t size, const XmlTextLimits& limitsToUse)
-            : text (textToUse), n (size), limits (limitsToUse) {}
+        Scanner (const char* textToUse, size_t size, const XmlTextLimits& limitsToUse, XmlTextVisitor* visitorToUse)
+            : text (textToUse), n (size), limits (limitsToUse), visitor (visitorToUse) {}
 
         juce::Result run()
         {
@@ -59,7 +86,7 @@ namespace xmltextcheck
                 else if (open.empty())
                     r = isSpace (text[i++]) ? juce::Result::ok() : fail ("text outside the document element");
                 else if (text[i] == '&')
-                    r = reference();
+                    r = reference (ignoredCharacter);
                 else
                     ++i;
 
@@ -82,8 +109,15 @@ namespace xmltextcheck
         const char* text;
         size_t n, i = 0;
         const XmlTextLimits& limits;
-        std::vector<std::string> open;
+        XmlTextVisitor* visitor;
+        std::vector<std::string_view> open;
         bool rootSeen = false;
+
+        // Reused from element to element and attribute to attribute.
+        std::vector<std::string_view> propertyNames, seenNames;
+        std::vector<bool> seenUsed;
+        std::string value;
+        uint32_t ignoredCharacter = 0;
 
         static juce::Result fail (const char* why)   { return juce::Result::fail (juce::String ("Unsafe or malformed XML: ") + why); }
 
@@ -110,15 +144,14 @@ namespace xmltextcheck
                 ++i;
         }
 
-        bool readName (std::string& name)
+        std::string_view readName() noexcept
         {
             const auto start = i;
 
             while (i < n && isNameChar (text[i]))
                 ++i;
 
-            name.assign (text + start, i - start);
-            return i > start;
+            return { text + start, i - start };
         }
 
         // Version, encoding and the like: plain ASCII words and quotes.
@@ -175,9 +208,9 @@ namespace xmltextcheck
         juce::Result endTag()
         {
             i += 2;
-            std::string name;
+            const auto name = readName();
 
-            if (! readName (name))
+            if (name.empty())
                 return fail ("closing tag without a name");
 
             skipSpace();
@@ -194,7 +227,7 @@ namespace xmltextcheck
                 return fail ("closing tag of another element");
 
             open.pop_back();
-            return juce::Result::ok();
+            return visitor != nullptr ? visitor->endElement (name) : juce::Result::ok();
         }
 
         juce::Result startTag()
@@ -203,16 +236,24 @@ namespace xmltextcheck
                 return fail ("more than one document element");
 
             ++i;
-            std::string name;
+            const auto name = readName();
 
-            if (! readName (name))
+            if (name.empty())
                 return fail ("element without a name");
 
             if ((int) open.size() >= limits.maxDepth)
                 return fail ("elements nested too deeply");
 
             rootSeen = true;
-            std::set<std::string> attributeNames;
+            propertyNames.clear();
+
+            if (visitor != nullptr)
+            {
+                auto r = visitor->startElement (name);
+
+                if (r.failed())
+                    return r;
+            }
 
             for (;;)
             {
@@ -222,41 +263,89 @@ namespace xmltextcheck
                 if (i >= n)
                     return fail ("unterminated tag");
 
-                if (text[i] == '/')
+                if (text[i] == '/' || text[i] == '>')
                 {
-                    if (i + 1 >= n || text[i + 1] != '>')
+                    const bool isEmpty = text[i] == '/';
+
+                    if (isEmpty && (i + 1 >= n || text[i + 1] != '>'))
                         return fail ("malformed empty-element tag");
 
-                    i += 2;
-                    return juce::Result::ok();
-                }
+                    i += isEmpty ? 2 : 1;
 
-                if (text[i] == '>')
-                {
-                    ++i;
-                    open.push_back (std::move (name));
+                    if (hasDuplicateName())
+                        return fail ("duplicate attribute");
+
+                    if (visitor != nullptr)
+                    {
+                        auto r = visitor->endOfAttributes (isEmpty);
+
+                        if (r.failed())
+                            return r;
+                    }
+
+                    if (isEmpty)
+                        return visitor != nullptr ? visitor->endElement (name) : juce::Result::ok();
+
+                    open.push_back (name);
                     return juce::Result::ok();
                 }
 
                 if (i == before)
                     return fail ("attributes must be separated by white space");
 
-                auto r = attribute (attributeNames);
+                auto r = attribute();
 
                 if (r.failed())
                     return r;
             }
         }
 
-        juce::Result attribute (std::set<std::string>& seen)
+        // Names as the tree has them: JUCE reads "base64:x" as the property "x".
+        bool hasDuplicateName()
         {
-            std::string name;
+            const auto count = propertyNames.size();
 
-            if (! readName (name))
+            if (count <= 8)
+            {
+                for (size_t a = 0; a < count; ++a)
+                    for (size_t b = a + 1; b < count; ++b)
+                        if (propertyNames[a] == propertyNames[b])
+                            return true;
+
+                return false;
+            }
+
+            // An open-addressing table at most half full: no allocation per
+            // name, and no sort of a hundred thousand of them.
+            size_t capacity = 16;
+
+            while (capacity < count * 2)
+                capacity *= 2;
+
+            seenNames.assign (capacity, std::string_view());
+            seenUsed.assign (capacity, false);
+
+            for (const auto& name : propertyNames)
+            {
+                auto slot = std::hash<std::string_view>() (name) & (capacity - 1);
+
+                for (; seenUsed[slot]; slot = (slot + 1) & (capacity - 1))
+                    if (seenNames[slot] == name)
+                        return true;
+
+                seenUsed[slot] = true;
+                seenNames[slot] = name;
+            }
+
+            return false;
+        }
+
+        juce::Result attribute()
+        {
+            const auto name = readName();
+
+            if (name.empty())
                 return fail ("malformed attribute");
-
-            if (! seen.insert (name).second)
-                return fail ("duplicate attribute");
 
             skipSpace();
 
@@ -270,7 +359,8 @@ namespace xmltextcheck
                 return fail ("attribute value without quotes");
 
             const auto quote = text[i++];
-            const auto valueStart = i;
+            value.clear();
+            auto runStart = i;
 
             while (i < n && text[i] != quote)
             {
@@ -279,10 +369,15 @@ namespace xmltextcheck
 
                 if (text[i] == '&')
                 {
-                    auto r = reference();
+                    value.append (text + runStart, i - runStart);
+                    uint32_t character = 0;
+                    auto r = reference (character);
 
                     if (r.failed())
                         return r;
+
+                    appendUtf8 (value, character);
+                    runStart = i;
                 }
                 else
                 {
@@ -293,28 +388,39 @@ namespace xmltextcheck
             if (i >= n)
                 return fail ("unterminated attribute value");
 
-            const auto valueEnd = i++;
+            value.append (text + runStart, i - runStart);
+            ++i;
+
+            const bool isBinary = name.substr (0, binaryPrefix.size()) == binaryPrefix;
+            propertyNames.push_back (isBinary ? name.substr (binaryPrefix.size()) : name);
 
             // JUCE reads every attribute named so as binary data.
-            if (name.rfind ("base64:", 0) == 0)
-                return binaryValue (name, valueStart, valueEnd);
+            if (isBinary)
+            {
+                auto r = binaryValue (name);
 
-            return juce::Result::ok();
+                if (r.failed())
+                    return r;
+            }
+
+            return visitor != nullptr ? visitor->attribute (name, value) : juce::Result::ok();
         }
 
         // A ValueTree made from the XML allocates what the value declares,
         // before it looks at the data; JUCE writes an empty block as "0.".
-        juce::Result binaryValue (const std::string& name, size_t start, size_t end) const
+        // Its decoder takes the characters from '+' to 'z' and skips the
+        // rest, so only those hold data.
+        juce::Result binaryValue (std::string_view name) const
         {
-            if (name.size() == 7)
+            if (name.size() == binaryPrefix.size())
                 return fail ("binary attribute without a name");
 
-            size_t k = start;
+            size_t k = 0;
             uint64_t declared = 0;
 
-            while (k < end && isDigit (text[k]))
+            while (k < value.size() && isDigit (value[k]))
             {
-                declared = declared * 10 + (uint64_t) (text[k] - '0');
+                declared = declared * 10 + (uint64_t) (value[k] - '0');
 
                 if (declared > limits.maxBytes)
                     return fail ("binary attribute declares more bytes than it holds");
@@ -322,10 +428,14 @@ namespace xmltextcheck
                 ++k;
             }
 
-            if (k == start || k >= end || text[k] != '.')
+            if (k == 0 || k >= value.size() || value[k] != '.')
                 return fail ("malformed binary attribute");
 
-            const auto encodedChars = (uint64_t) (end - k - 1);
+            uint64_t encodedChars = 0;
+
+            for (++k; k < value.size(); ++k)
+                if (value[k] >= '+' && value[k] <= 'z')
+                    ++encodedChars;
 
             if (declared > (encodedChars * 6 + 7) / 8)
                 return fail ("binary attribute declares more bytes than it holds");
@@ -333,15 +443,19 @@ namespace xmltextcheck
             return juce::Result::ok();
         }
 
-        juce::Result reference()
+        juce::Result reference (uint32_t& character)
         {
             ++i;   // '&'
 
-            for (auto* named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            struct Named { const char* text; char character; };
+
+            for (const auto& named : { Named { "amp;", '&' }, Named { "lt;", '<' }, Named { "gt;", '>' },
+                                       Named { "quot;", '"' }, Named { "apos;", '\'' } })
             {
-                if (startsWith (named))
+                if (startsWith (named.text))
                 {
-                    i += std::strlen (named);
+                    i += std::strlen (named.text);
+                    character = (uint32_t) named.character;
                     return juce::Result::ok();
                 }
             }
@@ -355,7 +469,7 @@ namespace xmltextcheck
             if (hex)
                 ++i;
 
-            uint32_t value = 0;
+            uint32_t code = 0;
             int digits = 0;
 
             while (i < n && (hex ? isHexDigit (text[i]) : isDigit (text[i])))
@@ -363,7 +477,7 @@ namespace xmltextcheck
                 if (++digits > 8)
                     return fail ("character reference too long");
 
-                value = value * (hex ? 16u : 10u) + (uint32_t) hexValue (text[i]);
+                code = code * (hex ? 16u : 10u) + (uint32_t) hexValue (text[i]);
                 ++i;
             }
 
@@ -374,31 +488,32 @@ namespace xmltextcheck
 
             // JUCE writes control characters as references, so those read
             // back; a zero would cut the text short.
-            if (value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
                 return fail ("character reference out of range");
 
+            character = code;
             return juce::Result::ok();
         }
     };
 
-    size_t byteOrderMarkLength (const char* utf8, size_t numBytes) noexcept
+    juce::Result check (const char* utf8, size_t numBytes, const XmlTextLimits& limits, XmlTextVisitor* visitor)
     {
-        return numBytes >= 3 && std::memcmp (utf8, byteOrderMark, 3) == 0 ? 3 : 0;
+        if (numBytes > limits.maxBytes)
+            return juce::Result::fail ("Unsafe or malformed XML: text too large");
+
+        if (numBytes > 0 && utf8 == nullptr)
+            return juce::Result::fail ("Unsafe or malformed XML: no text");
+
+        if (! isCleanXmlUtf8 (utf8, numBytes))
+            return juce::Result::fail ("Unsafe or malformed XML: not clean UTF-8 text");
+
+        return Scanner (utf8, numBytes, limits, visitor).run();
     }
 }
 
 juce::Result checkXmlText (const char* utf8, size_t numBytes, const XmlTextLimits& limits)
 {
-    if (numBytes > limits.maxBytes)
-        return juce::Result::fail ("Unsafe or malformed XML: text too large");
-
-    if (numBytes > 0 && utf8 == nullptr)
-        return juce::Result::fail ("Unsafe or malformed XML: no text");
-
-    if (! isCleanXmlUtf8 (utf8, numBytes))
-        return juce::Result::fail ("Unsafe or malformed XML: not clean UTF-8 text");
-
-    return xmltextcheck::Scanner (utf8, numBytes, limits).run();
+    return xmltextcheck::check (utf8, numBytes, limits, nullptr);
 }
 
 juce::Result checkXmlText (const juce::String& text, const XmlTextLimits& limits)
@@ -406,63 +521,9 @@ juce::Result checkXmlText (const juce::String& text, const XmlTextLimits& limits
     return checkXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
 }
 
-std::unique_ptr<juce::XmlElement> parseCheckedXml (const char* utf8, size_t numBytes,
-                                                   const XmlTextLimits& limits, juce::String* error)
+juce::Result checkXmlText (const char* utf8, size_t numBytes, const XmlTextLimits& limits, XmlTextVisitor& visitor)
 {
-    auto setError = [error] (const juce::String& text)
-    {
-        if (error != nullptr)
-            *error = text;
-    };
-
-    const auto check = checkXmlText (utf8, numBytes, limits);
-
-    if (check.failed())
-    {
-        setError (check.getErrorMessage());
-        return {};
-    }
-
-    // JUCE's reader takes a byte-order mark in a stream, not in a string.
-    const auto skipped = xmltextcheck::byteOrderMarkLength (utf8, numBytes);
-    juce::XmlDocument document (juce::String::fromUTF8 (utf8 + skipped, (int) (numBytes - skipped)));
-    auto element = document.getDocumentElement();
-
-    if (element == nullptr)
-        setError (document.getLastParseError().isNotEmpty() ? document.getLastParseError()
-                                                             : juce::String ("No XML element"));
-
-    return element;
-}
-
-std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text,
-                                                   const XmlTextLimits& limits, juce::String* error)
-{
-    return parseCheckedXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits, error);
-}
-
-CheckedXmlFile parseCheckedXmlFile (const juce::File& file, const XmlTextLimits& limits)
-{
-    using Outcome = RegularFileReader::Outcome;
-
-    CheckedXmlFile result;
-    juce::MemoryBlock data;
-    result.outcome = RegularFileReader::read (file, limits.maxBytes, data);
-
-    switch (result.outcome)
-    {
-        case Outcome::read:
-            result.element = parseCheckedXml (static_cast<const char*> (data.getData()), data.getSize(),
-                                              limits, &result.error);
-            break;
-
-        case Outcome::missing:          result.error = "No such file: " + file.getFullPathName(); break;
-        case Outcome::notRegularFile:   result.error = "Not a regular file: " + file.getFullPathName(); break;
-        case Outcome::tooLarge:         result.error = "File too large: " + file.getFullPathName(); break;
-        case Outcome::unreadable:       result.error = "Could not read " + file.getFullPathName(); break;
-    }
-
-    return result;
+    return xmltextcheck::check (utf8, numBytes, limits, &visitor);
 }
 
 } // namespace mxq

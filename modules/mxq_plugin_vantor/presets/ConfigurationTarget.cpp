@@ -10,16 +10,6 @@ namespace ConfigurationTargetHelpers
     static const juce::Identifier pluginNameProperty ("plugin_name");
     static const juce::Identifier alternateType ("alternate");
     static constexpr const char* pluginName = "Zoli";
-
-    // State trees hold no text; ValueTree::fromXml takes text as a fault.
-    // The text check has bounded the depth of this walk.
-    static void removeText (juce::XmlElement& element)
-    {
-        element.deleteAllTextElements();
-
-        for (auto* child : element.getChildIterator())
-            removeText (*child);
-    }
 }
 
 ConfigurationTarget::ConfigurationTarget (juce::AudioProcessorValueTreeState& state,
@@ -134,13 +124,13 @@ juce::Result ConfigurationTarget::parsePreset (const juce::String& text, juce::V
     if (text.getNumBytesAsUTF8() > presetLimits.maxBytes)
         return juce::Result::fail ("This preset file is too large.");
 
-    const auto element = parseCheckedXml (text, presetLimits);
+    // Text between elements is left out, as a state tree has none.
+    juce::ValueTree parsed;
 
-    if (element == nullptr)
+    if (readXmlTree (text, presetLimits, parsed).failed())
         return juce::Result::fail (notAPresetText);
 
-    ConfigurationTargetHelpers::removeText (*element);
-    result = juce::ValueTree::fromXml (*element);
+    result = parsed;
 
     if (! hasIdentTypeTag (result))
         AnalyticsManager::log (logSourceFile, wrongPresetKindLogLine, AnalyticsManager::error,
@@ -181,10 +171,9 @@ juce::String ConfigurationTarget::createPresetXml (juce::ValueTree state) const
 
     addIdentBlock (state);
 
-    if (const auto xml = state.createXml())
-        return xml->toString();
-
-    return {};
+    // The text JUCE's createXml and toString give, written without their
+    // search by name for every attribute.
+    return XmlTreeWriter::toText (state);
 }
 
 //==============================================================================

@@ -92,8 +92,9 @@ public:
     juce::Result loadPreset (LibraryFile::Ptr file);
 
     /** Saves as file's withExtension of the preset extension. A state that
-        would not load back as it is (a name XML cannot carry, a tree beyond
-        presetLimits) fails, and nothing is written. */
+        would not load back as it is (a name XML cannot carry, a value that is
+        not a number, a list, an object or a method, a tree beyond
+        presetLimits) fails naming the property, and nothing is written. */
     juce::Result savePreset (LibraryFile::Ptr file);
 
     /** Preset text to a state tree without its "__ident" child. Text that is
@@ -105,7 +106,8 @@ public:
     void addIdentBlock (juce::ValueTree& state) const;
 
     /** Adds the identity block to the tree itself, then gives the document
-        text; empty for an invalid tree. */
+        text; empty for an invalid tree or one holding a value that is not a
+        number. */
     juce::String createPresetXml (juce::ValueTree state) const;
 
     LibraryFile::Ptr getLibraryRoot() const;

@@ -369,27 +369,26 @@ namespace
         EXPECT_EQ (onDisk ("pending"), juce::var ("1"));
     }
 
-    TEST_F (AppOptionsTest, TheFileLimitsAreTheStoresOwn)
+    // The numbers are part of the file format that other processes rely on.
+    TEST_F (AppOptionsTest, AFileHoldsAtMostOneMebibyteAnd32Levels)
     {
-        const auto limits = mxq::AppOptions::fileLimits;
-
         const auto nested = [] (int levels)
         {
             return juce::String::repeatedString ("<e>", levels) + juce::String::repeatedString ("</e>", levels);
         };
 
-        const auto ofSize = [] (size_t bytes)
+        const auto ofSize = [] (int bytes)
         {
-            return "<state a=\"" + juce::String::repeatedString ("x", (int) bytes - 13) + "\"/>";
+            return "<state a=\"" + juce::String::repeatedString ("x", bytes - 13) + "\"/>";
         };
 
         struct Case { const char* what; juce::String text; bool read; };
 
         const Case cases[] = {
-            { "as deep as the limit",   nested (limits.maxDepth),       true },
-            { "deeper than the limit",  nested (limits.maxDepth + 1),   false },
-            { "as large as the limit",  ofSize (limits.maxBytes),       true },
-            { "larger than the limit",  ofSize (limits.maxBytes + 1),   false },
+            { "32 levels",              nested (32),                true },
+            { "33 levels",              nested (33),                false },
+            { "1,048,576 bytes",        ofSize (1024 * 1024),       true },
+            { "1,048,577 bytes",        ofSize (1024 * 1024 + 1),   false },
         };
 
         for (const auto& c : cases)
@@ -399,6 +398,10 @@ namespace
             ASSERT_EQ (file.getSize(), (juce::int64) c.text.getNumBytesAsUTF8());
             EXPECT_EQ (mxq::AppOptions::loadOptionsTree (file).isValid(), c.read);
         }
+
+        // And a store writes no more than it reads.
+        EXPECT_TRUE (mxq::AppOptions::saveOptionsTree (file, mxq::test::nestedTree ("state", 32)).wasOk());
+        EXPECT_TRUE (mxq::AppOptions::saveOptionsTree (file, mxq::test::nestedTree ("state", 33)).failed());
     }
 
     TEST_F (AppOptionsTest, AnEmptyBinaryValueReadsBack)
@@ -513,6 +516,14 @@ namespace
               [] (juce::ValueTree& o) { o.setProperty ("nan", std::numeric_limits<double>::quiet_NaN(), nullptr); },
               [] (const juce::ValueTree& o) { return o.hasProperty ("nan"); },
               false },
+            { "a list",
+              [] (juce::ValueTree& o) { o.setProperty ("list", juce::Array<juce::var> { 1, 2, "three" }, nullptr); },
+              [] (const juce::ValueTree& o) { return o.hasProperty ("list"); },
+              false },
+            { "an object",
+              [] (juce::ValueTree& o) { o.setProperty ("object", new juce::DynamicObject(), nullptr); },
+              [] (const juce::ValueTree& o) { return o.hasProperty ("object"); },
+              false },
             { "a list holding a value that is not a number",
               [] (juce::ValueTree& o) { o.setProperty ("list", juce::Array<juce::var> { 1, std::numeric_limits<double>::quiet_NaN() }, nullptr); },
               [] (const juce::ValueTree& o) { return o.hasProperty ("list"); },
@@ -538,13 +549,17 @@ namespace
             EXPECT_EQ (read["plain"], juce::var ("1"));
             EXPECT_EQ (c.isOnFile (read), c.kept);
             EXPECT_EQ (loggedText().substring (loggedBefore).contains ("not saved to " + file.getFullPathName()), ! c.kept);
+
+            // Never a placeholder in place of the value.
+            EXPECT_FALSE (file.loadFileAsString().contains ("[Array]"));
+            EXPECT_FALSE (file.loadFileAsString().contains ("Object 0x"));
         }
     }
 
     TEST_F (LoggingAppOptionsTest, AStoreNeverWritesOverAFileItCouldNotRead)
     {
         // Another program's file, too large for a store to read.
-        const auto large = "<state other=\"" + juce::String::repeatedString ("x", (int) mxq::AppOptions::fileLimits.maxBytes) + "\"/>";
+        const auto large = "<state other=\"" + juce::String::repeatedString ("x", 1024 * 1024) + "\"/>";
 
         for (const auto& text : { juce::String ("<state a=\"1\""), large })
         {
@@ -563,6 +578,158 @@ namespace
             EXPECT_TRUE (file.loadFileAsString() == text);
             EXPECT_TRUE (loggedText().contains ("Not saving over an options file that could not be read: " + file.getFullPathName()));
         }
+    }
+
+    //==============================================================================
+    // What does not fit beside the rest is left out, by name, once; the
+    // rest is written, and later saves go through.
+    MXQ_TEST_CHILD_ENTRY (saveLargeOption)
+    {
+        mxq::AppOptions store (juce::File (std::getenv ("MXQ_OPTIONS_FILE")), "large options");
+        store.getOptions().setProperty ("big1", juce::String::repeatedString ("x", 600000), nullptr);
+        store.save();
+        store.stopTimer();
+        return 0;
+    }
+
+    int countOf (const juce::String& text, const juce::String& part)
+    {
+        int count = 0;
+
+        for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + 1, part))
+            ++count;
+
+        return count;
+    }
+
+    TEST_F (LoggingAppOptionsTest, AChangeTooLargeBesideAnotherProcesssOptionsHoldsBackNoOther)
+    {
+        mxq::test::TestChild child ("saveLargeOption", { { "MXQ_OPTIONS_FILE", file.getFullPathName().toStdString() } });
+        ASSERT_TRUE (child.started());
+        ASSERT_EQ (child.waitForExit(), 0);
+        ASSERT_EQ (onDisk ("big1").toString().length(), 600000);
+
+        auto store = makeStore();
+        store->getOptions().setProperty ("big2", juce::String::repeatedString ("y", 600000), nullptr);
+        store->getOptions().setProperty ("volume", 7, nullptr);
+        store->timerCallback();
+
+        EXPECT_EQ (onDisk ("volume"), juce::var ("7"));
+        EXPECT_EQ (onDisk ("big1").toString().length(), 600000);
+        EXPECT_FALSE (mxq::AppOptions::loadOptionsTree (file).hasProperty ("big2"));
+        EXPECT_EQ (countOf (loggedText(), "Option \"big2\" not saved to " + file.getFullPathName() + ": text too large"), 1);
+
+        // Nothing is left pending: the next change is saved without a word about big2.
+        store->getOptions().setProperty ("volume", 8, nullptr);
+        store->timerCallback();
+        store.reset();
+        EXPECT_EQ (onDisk ("volume"), juce::var ("8"));
+        EXPECT_EQ (countOf (loggedText(), "not saved"), 1);
+    }
+
+    TEST_F (LoggingAppOptionsTest, AFullFileTakesTheChangesThatKeepItsSize)
+    {
+        juce::ValueTree full ("state");
+        full.setProperty ("volume", 5, nullptr);
+        full.setProperty ("pad", "", nullptr);
+        const auto padding = 1024 * 1024 - full.toXmlString().getNumBytesAsUTF8();
+        full.setProperty ("pad", juce::String::repeatedString ("x", (int) padding), nullptr);
+        ASSERT_TRUE (mxq::AppOptions::saveOptionsTree (file, full).wasOk());
+        ASSERT_EQ (file.getSize(), 1024 * 1024);
+
+        auto store = makeStore();
+        store->getOptions().setProperty ("volume", 7, nullptr);
+        store->getOptions().setProperty ("more", 1, nullptr);
+        store->timerCallback();
+
+        EXPECT_EQ (onDisk ("volume"), juce::var ("7"));
+        EXPECT_FALSE (mxq::AppOptions::loadOptionsTree (file).hasProperty ("more"));
+        EXPECT_EQ (file.getSize(), 1024 * 1024);
+        EXPECT_EQ (countOf (loggedText(), "Option \"more\" not saved to "), 1);
+
+        // A change that frees room makes room for the next.
+        store->getOptions().setProperty ("pad", "", nullptr);
+        store->timerCallback();
+        store->getOptions().setProperty ("more", 2, nullptr);
+        store->timerCallback();
+        EXPECT_EQ (onDisk ("more"), juce::var ("2"));
+        EXPECT_EQ (countOf (loggedText(), "not saved"), 1);
+    }
+
+    TEST_F (LoggingAppOptionsTest, ATooDeepChildHoldsBackNoOtherChild)
+    {
+        auto store = makeStore();
+        store->getOptions().appendChild (juce::ValueTree ("recent").setProperty ("file", "a.wav", nullptr), nullptr);
+        store->getOptions().appendChild (mxq::test::nestedTree ("deep", 40), nullptr);
+        store->getOptions().appendChild (juce::ValueTree ("window").setProperty ("x", 10, nullptr), nullptr);
+        store->timerCallback();
+
+        const auto read = mxq::AppOptions::loadOptionsTree (file);
+        ASSERT_EQ (read.getNumChildren(), 2);
+        EXPECT_EQ (read.getChild (0).getType().toString(), "recent");
+        EXPECT_EQ (read.getChild (0)["file"], juce::var ("a.wav"));
+        EXPECT_EQ (read.getChild (1).getType().toString(), "window");
+        EXPECT_EQ (countOf (loggedText(), "Option tree \"deep\" not saved to " + file.getFullPathName()), 1);
+    }
+
+    // Saves and reloads of many options go through the stores' one-pass
+    // routes; what they write and keep must be what the slow ones gave.
+    TEST_F (AppOptionsTest, ManyOptionsAreWrittenAndKeptInOrder)
+    {
+        juce::ValueTree initial ("state");
+
+        for (int i = 0; i < 20000; ++i)
+            initial.setProperty ("option" + juce::String (i), i, nullptr);
+
+        // Without a file, every option is new to it: written in key order.
+        {
+            auto store = makeStore (initial.createCopy());
+            store->scheduleSave();
+            store->getOptions().setProperty ("option5", "five", nullptr);
+            store->timerCallback();
+        }
+
+        juce::ValueTree sorted ("state");
+        juce::StringArray names;
+
+        for (int i = 0; i < 20000; ++i)
+            names.add ("option" + juce::String (i));
+
+        names.sort (false);
+
+        for (const auto& name : names)
+            sorted.setProperty (name, name == "option5" ? juce::var ("five") : initial[juce::Identifier (name)], nullptr);
+
+        EXPECT_EQ (file.loadFileAsString(), sorted.toXmlString());
+
+        // One change in a large file changes that option in its place.
+        {
+            auto store = makeStore();
+            store->getOptions().setProperty ("option19999", "last", nullptr);
+            store->timerCallback();
+        }
+
+        sorted.setProperty ("option19999", "last", nullptr);
+        EXPECT_EQ (file.loadFileAsString(), sorted.toXmlString());
+
+        // Many unwritten changes survive a reload as this store holds them.
+        auto store = makeStore();
+        store->stopTimer();
+
+        for (int i = 0; i < 100; ++i)
+            store->getOptions().setProperty ("mine" + juce::String (i), i, nullptr);
+
+        store->stopTimer();
+        auto other = mxq::AppOptions::loadOptionsTree (file);
+        other.setProperty ("theirs", "new", nullptr);
+        ASSERT_TRUE (mxq::AppOptions::saveOptionsTree (file, other).wasOk());
+
+        store->reload();
+        EXPECT_EQ (store->getOptions()["theirs"], juce::var ("new"));
+        EXPECT_TRUE (store->getOptions()["mine42"].isInt());
+        EXPECT_EQ (store->getOptions()["mine42"], juce::var (42));
+        EXPECT_EQ (store->getOptions().getNumProperties(), 20000 + 1 + 100);
+        store->stopTimer();
     }
 
     //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 
+#include "JuceXmlReference.h"
 #include "TempFolder.h"
 
 #include <sys/stat.h>
@@ -37,14 +38,23 @@ namespace
         const auto result = mxq::checkXmlText (c.text.data(), c.text.size(), testLimits);
         EXPECT_EQ (result.wasOk(), c.accepted) << result.getErrorMessage();
 
-        // What passes must also parse: the check is no looser than JUCE.
-        juce::String error;
-        const auto parsed = mxq::parseCheckedXml (c.text.data(), c.text.size(), testLimits, &error);
+        // The reader takes exactly what the check takes, and gives the tree
+        // that JUCE's own reader makes of it.
+        juce::ValueTree read ("untouched");
+        const auto readResult = mxq::readXmlTree (c.text.data(), c.text.size(), testLimits, read);
+        EXPECT_EQ (readResult.wasOk(), c.accepted) << readResult.getErrorMessage();
 
-        if (c.accepted)
-            EXPECT_NE (parsed, nullptr) << error;
-        else
-            EXPECT_EQ (parsed, nullptr);
+        if (! c.accepted)
+        {
+            EXPECT_TRUE (read.hasType ("untouched"));
+            EXPECT_EQ (readResult.getErrorMessage(), result.getErrorMessage());
+            return;
+        }
+
+        const auto byJuce = mxq::test::readWithJuce (c.text);
+        ASSERT_TRUE (byJuce.isValid());
+        EXPECT_EQ (mxq::test::exactForm (read), mxq::test::exactForm (byJuce))
+            << read.toXmlString() << "\n" << byJuce.toXmlString();
     }
 
     INSTANTIATE_TEST_SUITE_P (Cases, XmlTextCheck, ::testing::Values (
@@ -61,6 +71,16 @@ namespace
         XmlCase { "base64_within_bounds", "<a base64:blob=\"3.YWJj\"/>", true },
         XmlCase { "base64_empty_as_written", "<a base64:blob=\"0.\"/>", true },
         XmlCase { "base64_declaring_less_than_held", "<a base64:blob=\"0.YWJj\"/>", true },
+        XmlCase { "base64_through_references", "<a base64:blob=\"3&#46;YW&#74;j\" t=\"x\"/>", true },
+        XmlCase { "base64_with_characters_the_decoder_skips", "<a base64:blob=\"2.Y \xc3\xa9W&amp;\"/>", true },
+        XmlCase { "binary_name_of_a_binary_name", "<a base64:base64:b=\"1.YQ\"/>", true },
+        XmlCase { "every_reference_kind", "<a v=\"&amp;&lt;&gt;&quot;&apos;&#9;&#10;&#13;&#x4E2D;&#20013;&#128512;\"/>", true },
+        XmlCase { "both_quotes_in_one_value", "<a v='&quot;&apos;' w=\"'\" x='\"'/>", true },
+        XmlCase { "raw_line_ends_and_tabs_in_a_value", "<a v=\"1\r\n2\t3\n\"/>", true },
+        XmlCase { "references_at_every_level", "<a v=\"&amp;\"><b w=\"&#65;\"><c/><d x=\"&lt;\">t&amp;</d></b><e y='&apos;'/></a>", true },
+        XmlCase { "open_and_close_without_children", "<a v=\"&amp;\"></a>", true },
+        XmlCase { "comments_and_text_between_children", "<a>x<!-- c --><b/>&amp;y<c v=\"&#1;\"/> </a>", true },
+        XmlCase { "space_around_equals_and_in_closing_tags", "<a v = \"1\" ><b/></a >", true },
         XmlCase { "depth_32", repeated ("<e>", 32) + repeated ("</e>", 32), true },
 
         XmlCase { "empty", "", false },
@@ -94,6 +114,11 @@ namespace
         XmlCase { "non_ascii_name", "<caf\xc3\xa9/>", false },
         XmlCase { "non_ascii_attribute_name", "<a caf\xc3\xa9=\"1\"/>", false },
         XmlCase { "duplicate_attribute", "<PARAM value=\"0\" value=\"1\"/>", false },
+        XmlCase { "binary_attribute_beside_its_text_name", "<a x=\"1\" base64:x=\"0.\"/>", false },
+        XmlCase { "duplicate_among_many_attributes", "<a a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\" c=\"\"/>", false },
+        XmlCase { "base64_declared_size_held_only_by_reference_text", "<a base64:blob=\"3.&#33;&#33;&#33;&#33;\"/>", false },
+        XmlCase { "uppercase_entity", "<a v=\"&AMP;\"/>", false },
+        XmlCase { "uppercase_hex_marker", "<a v=\"&#X41;\"/>", false },
         XmlCase { "base64_huge_declared_size", "<a base64:blob=\"1000000000.YWJj\"/>", false },
         XmlCase { "base64_negative_size", "<a base64:blob=\"-1.YWJj\"/>", false },
         XmlCase { "base64_more_than_held", "<a base64:blob=\"10.YWJj\"/>", false },
@@ -140,25 +165,25 @@ namespace
         const auto file = temp.getChildFile ("options.xml");
         using Outcome = mxq::RegularFileReader::Outcome;
 
-        auto read = mxq::parseCheckedXmlFile (file, testLimits);
+        auto read = mxq::readXmlTreeFile (file, testLimits);
         EXPECT_TRUE (read.isMissing());
-        EXPECT_EQ (read.element, nullptr);
+        EXPECT_FALSE (read.tree.isValid());
         EXPECT_TRUE (read.error.startsWith ("No such file"));
 
         ASSERT_TRUE (file.replaceWithText ("<options colour=\"green\"/>"));
-        read = mxq::parseCheckedXmlFile (file, testLimits);
-        ASSERT_NE (read.element, nullptr);
+        read = mxq::readXmlTreeFile (file, testLimits);
+        ASSERT_TRUE (read.tree.isValid());
         EXPECT_EQ (read.outcome, Outcome::read);
-        EXPECT_EQ (read.element->getStringAttribute ("colour"), "green");
+        EXPECT_EQ (read.tree["colour"], juce::var ("green"));
 
-        read = mxq::parseCheckedXmlFile (file, { 10, 32 });
-        EXPECT_EQ (read.element, nullptr);
+        read = mxq::readXmlTreeFile (file, { 10, 32 });
+        EXPECT_FALSE (read.tree.isValid());
         EXPECT_EQ (read.outcome, Outcome::tooLarge);
         EXPECT_TRUE (read.error.startsWith ("File too large"));
 
         ASSERT_TRUE (file.replaceWithText ("<options colour=\"green\">"));
-        read = mxq::parseCheckedXmlFile (file, testLimits);
-        EXPECT_EQ (read.element, nullptr);
+        read = mxq::readXmlTreeFile (file, testLimits);
+        EXPECT_FALSE (read.tree.isValid());
         EXPECT_FALSE (read.isMissing());
         EXPECT_TRUE (read.error.startsWith ("Unsafe or malformed XML")) << read.error;
     }
@@ -175,9 +200,9 @@ namespace
         for (const auto& file : { fifo, zeroLink })
         {
             SCOPED_TRACE (file.getFileName());
-            const auto read = mxq::parseCheckedXmlFile (file, testLimits);
+            const auto read = mxq::readXmlTreeFile (file, testLimits);
             EXPECT_EQ (read.outcome, mxq::RegularFileReader::Outcome::notRegularFile);
-            EXPECT_EQ (read.element, nullptr);
+            EXPECT_FALSE (read.tree.isValid());
             EXPECT_TRUE (read.error.startsWith ("Not a regular file")) << read.error;
         }
     }

@@ -1,4 +1,5 @@
 #include "PresetTargetFixture.h"
+#include "JuceXmlReference.h"
 #include "TreeShapes.h"
 
 #include <sys/stat.h>
@@ -177,13 +178,14 @@ TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
 {
     juce::String deep, tooDeep;
 
-    for (int i = 0; i < ConfigurationTarget::presetLimits.maxDepth; ++i)
+    // The limits are part of the file format: 256 levels, 8 MiB.
+    for (int i = 0; i < 256; ++i)
         deep = "<e>" + deep + "</e>";
 
     tooDeep = "<state>" + deep + "</state>";
 
     const auto valid = presetText (0.5f, "zoli-test");
-    const auto atTheSizeLimit = "<a>" + juce::String::repeatedString ("x", (int) LibraryDiskFile::maxTextBytes - 7) + "</a>";
+    const auto atTheSizeLimit = "<a>" + juce::String::repeatedString ("x", 8 * 1024 * 1024 - 7) + "</a>";
 
     struct Case { const char* what; juce::String text; bool accepted; };
 
@@ -212,7 +214,7 @@ TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
             continue;
 
         EXPECT_TRUE (result.hasType ("untouched"));
-        EXPECT_EQ (parsed.getErrorMessage(), juce::String (c.text.getNumBytesAsUTF8() > LibraryDiskFile::maxTextBytes
+        EXPECT_EQ (parsed.getErrorMessage(), juce::String (c.text.getNumBytesAsUTF8() > 8 * 1024 * 1024
                                                                 ? "This preset file is too large."
                                                                 : ConfigurationTarget::notAPresetText));
 
@@ -226,6 +228,24 @@ TEST_F (ConfigurationTargetTest, TextThatIsNotAPresetIsRefusedBeforeParsing)
         EXPECT_TRUE (target->received.empty());
         EXPECT_EQ (target->getCurrentFile(), nullptr);
     }
+}
+
+// Read without JUCE's reader, which is quadratic in references: the state
+// must be the one JUCE's reader gives.
+TEST_F (ConfigurationTargetTest, APresetFullOfReferencesLoadsAsJuceReadsIt)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                             "<state a=\"&amp;&#9;&#20013;\" b='&quot;&apos;'>\r\n"
+                             "  <PARAM id=\"gain\" value=\"0.5\" base64:blob=\"2&#46;YWJ\"/>text&lt;\r\n"
+                             "  <__ident type_tag=\"zoli-test\" instance_tag=\"x\" plugin_name=\"Zoli\"/>\r\n"
+                             "</state>\r\n";
+
+    juce::ValueTree parsed;
+    ASSERT_TRUE (target->parsePreset (juce::String::fromUTF8 (text.data(), (int) text.size()), parsed).wasOk());
+
+    auto byJuce = readWithJuce (text);
+    byJuce.removeChild (byJuce.getChildWithName ("__ident"), nullptr);
+    EXPECT_EQ (exactForm (parsed), exactForm (byJuce)) << parsed.toXmlString();
 }
 
 TEST_F (ConfigurationTargetTest, AnEmptyBinaryValueSavesAndLoadsBack)
@@ -263,14 +283,14 @@ TEST_F (ConfigurationTargetTest, AStateThatWouldNotLoadBackIsNotSaved)
         return mxq::test::treeWithProperty ("state", name, value);
     };
 
-    const auto limit = ConfigurationTarget::presetLimits;
-
     struct Case { const char* what; juce::ValueTree state; bool saved; };
 
     const Case cases[] = {
-        { "as deep as the limit",       nested (limit.maxDepth),                                          true },
-        { "deeper than the limit",      nested (limit.maxDepth + 1),                                      false },
-        { "larger than the limit",      withProperty ("big", juce::String::repeatedString ("x", (int) limit.maxBytes)), false },
+        { "256 levels",                 nested (256),                                                     true },
+        { "257 levels",                 nested (257),                                                     false },
+        { "larger than 8 MiB",          withProperty ("big", juce::String::repeatedString ("x", 8 * 1024 * 1024)), false },
+        { "a list",                     withProperty ("list", juce::Array<juce::var> { 1, 2, "three" }),  false },
+        { "an object",                  withProperty ("object", new juce::DynamicObject()),               false },
         { "a name that is not ASCII",   withProperty (juce::String (juce::CharPointer_UTF8 ("gr\xc3\xb6\xc3\x9f" "e")), 1),     false },
         { "a name with a space",        withProperty ("two words", 1),                                    false },
         { "a value that is not a number", withProperty ("nan", std::numeric_limits<double>::quiet_NaN()),  false },
@@ -300,6 +320,12 @@ TEST_F (ConfigurationTargetTest, AStateThatWouldNotLoadBackIsNotSaved)
         }
 
         EXPECT_TRUE (saved.getErrorMessage().startsWith ("This preset cannot be saved, as it would not load again: "));
+
+        // A value the file cannot carry is named.
+        if (c.state.getNumProperties() == 1 && ! juce::String (c.what).startsWith ("larger"))
+        {
+            EXPECT_TRUE (saved.getErrorMessage().contains ("\"" + c.state.getPropertyName (0).toString() + "\"")) << saved.getErrorMessage();
+        }
         EXPECT_FALSE (fileAt ("Odd.preset").exists());
         EXPECT_EQ (target->getCurrentFile(), nullptr);
         EXPECT_TRUE (calls.isEmpty());
