@@ -38,10 +38,10 @@ bool haveSameValue (const juce::var& a, const juce::var& b)
                 && (blockA->isEmpty() || std::memcmp (blockA->getData(), blockB->getData(), blockA->getSize()) == 0);
 
     // JUCE's equality depends on which side asks: a number asks as a number
-    // ("inf" is not infinity), text asks as text ("inf" is). The number's
-    // view is taken either way, so that the answer does not depend on the
-    // order.
-    if (b.isDouble() && ! a.isDouble())
+    // (within an absolute epsilon, so "inf" is not infinity), text asks as
+    // text. Text's view is taken either way: an option read from a file is
+    // text, and the text a number is written as is what the file will hold.
+    if (b.isString() && ! a.isString())
         return b == a;
 
     return a == b;

@@ -13,8 +13,10 @@ namespace mxq
       lists;
     - binary values equal only binary values of the same bytes (JUCE hands
       two empty blocks' null pointers to memcmp);
-    - a double compared with another kind of value is compared as a number,
-      whichever side it is on (JUCE's answer depends on the order).
+    - text compared with a value of another kind is compared with the text
+      that value is written as ("7" equals 7, "inf" equals infinity, "7"
+      does not equal 7.0, written "7.0"), whichever side it is on: JUCE's
+      answer depends on the order.
 */
 bool haveSameValue (const juce::var& a, const juce::var& b);
 
