@@ -16,8 +16,11 @@ namespace mxq
 
     A write merges this store's own changes into what the file holds, so
     options that another process saved meanwhile are kept. A file that is
-    there but cannot be read or understood is never written over, and
-    nothing is written that a store could not read back: an option the file
+    there but cannot be read or understood (a FIFO, a device or a socket
+    included, which are never opened) is never written over: the first
+    save moves it aside, beside it, to "<name>.unreadable" (or a numbered
+    name), logs a warning saying where, and writes every option the store
+    holds in its place. Nothing is written that a store could not read back: an option the file
     cannot carry (a name that is not a plain ASCII XML name, a value or a
     child tree beyond the file's limits) is left out of the file, with a
     logged error. Use it on the message thread.
@@ -101,6 +104,11 @@ private:
     enum class FileState { missing, unusable, loaded };
     static FileState readOptionsFile (const juce::File&, juce::ValueTree& result);
     static juce::Result writeOptionsText (const juce::File&, const juce::String& text);
+
+    /** Moves a file that could not be read aside before a save; fails,
+        saying what to do, when it cannot.
+    */
+    juce::Result keepUnreadableFileAside();
 
     bool hasUnsavedChanges() const noexcept       { return ! unsavedKeys.empty() || childrenChanged; }
     /** This store's unwritten changes, laid over a tree read from the file. */
