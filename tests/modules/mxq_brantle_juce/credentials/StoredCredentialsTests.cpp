@@ -644,11 +644,27 @@ namespace
 
             if (byHand)
             {
-                // As a save of another process would: while the child reads.
+                // As a save of another process would, while the child reads:
+                // keep the file aside, but give back what turns out to be
+                // the child's credentials, then write.
                 names.add ("test");
                 ::usleep ((useconds_t) (readMicroseconds * (step + 1) / 10));
                 const auto kept = mxq::KeepAside::moveAside (credentials);
                 ASSERT_NE (kept.outcome, mxq::KeepAside::Result::Outcome::failed) << kept.error;
+
+                if (kept.outcome == mxq::KeepAside::Result::Outcome::keptAside)
+                {
+                    LocalKeyData keys (roundFolder.getChildFile ("key"), extraBytes);
+                    StoredCredentials moved ("Test", kept.keptAs, {}, {}, &keys, false);
+                    juce::String error;
+
+                    if (moved.load().wasOk())
+                    {
+                        ASSERT_EQ (mxq::NoReplaceRename::rename (kept.keptAs, credentials, error),
+                                   mxq::NoReplaceRename::Outcome::renamed) << error;
+                    }
+                }
+
                 ASSERT_TRUE (mxq::PrivateFile::replace (credentials, written.getData(), written.getSize()).wasOk());
             }
 
