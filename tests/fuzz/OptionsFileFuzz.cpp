@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,12 @@ namespace
             fail ("a saved tree read back differently");
     }
 
+    /** JUCE compares two empty blocks by handing memcmp null pointers. */
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    }
+
     bool isFifo (const juce::File& file)
     {
         struct stat info {};
@@ -107,23 +114,30 @@ namespace
 
     /** What a store wrote holds what the store holds, as far as the file can
         carry it: each option that a file could carry on its own, with the
-        value it reads back as; options it could not carry as the file had
-        them before, or not at all; the child trees when a file could carry
-        them; nothing the store does not hold.
+        value it reads back as (the same text); options it could not carry
+        as the file had them before, or not at all; the child trees when a
+        file could carry them; nothing the store does not hold.
+
+        Each value is judged once on its own, and nothing is parsed that
+        the check does not need: JUCE's reader is slow on long texts.
     */
     void checkWritten (const juce::File& file, const juce::ValueTree& options, const juce::ValueTree& before)
     {
-        const auto scratch = file.getSiblingFile ("alone.xml");
+        const auto& limits = mxq::AppOptions::fileLimits;
+        juce::ValueTree expected (options.getType());
+        size_t textBytes = 0;
 
-        auto readBack = [&] (const juce::ValueTree& tree)
+        auto carries = [&] (const juce::ValueTree& tree)
         {
-            return mxq::AppOptions::saveOptionsTree (scratch, tree).wasOk() ? mxq::AppOptions::loadOptionsTree (scratch)
-                                                                             : juce::ValueTree();
+            juce::String text;
+            const bool ok = mxq::makeXmlTextThatReadsBack (tree, limits, text).wasOk();
+            textBytes += text.getNumBytesAsUTF8();
+            return ok;
         };
 
-        // The file the store should have written. Only what fits the file's
-        // limits together can be written at all: else the store wrote nothing.
-        juce::ValueTree carried (options.getType());
+        // A tree whose type no file can carry is never written.
+        if (! carries (expected))
+            return;
 
         for (int i = 0; i < options.getNumProperties(); ++i)
         {
@@ -131,10 +145,10 @@ namespace
             juce::ValueTree alone (options.getType());
             alone.setProperty (name, options[name], nullptr);
 
-            if (readBack (alone).isValid())
-                carried.setProperty (name, options[name], nullptr);
+            if (carries (alone))
+                expected.setProperty (name, options[name], nullptr);
             else if (before.hasProperty (name))
-                carried.setProperty (name, before[name], nullptr);
+                expected.setProperty (name, before[name], nullptr);
         }
 
         juce::ValueTree children (options.getType());
@@ -142,16 +156,15 @@ namespace
         for (const auto& child : options)
             children.appendChild (child.createCopy(), nullptr);
 
-        const auto childrenRead = readBack (children);
+        const bool childrenCarried = carries (children);
 
-        if (childrenRead.isValid())
+        if (childrenCarried)
             for (const auto& child : options)
-                carried.appendChild (child.createCopy(), nullptr);
+                expected.appendChild (child.createCopy(), nullptr);
 
-        const auto expected = readBack (carried);
-        clear (scratch);
-
-        if (! expected.isValid())
+        // Only what fits the file's limits together is written at all: when
+        // it may not, and does not, the store wrote nothing.
+        if (textBytes > limits.maxBytes / 2 && ! carries (expected))
             return;
 
         const auto written = mxq::AppOptions::loadOptionsTree (file);
@@ -175,14 +188,14 @@ namespace
                 fail ("an option was not written as the store holds it, or as the file had it when it cannot carry it");
         }
 
-        if (childrenRead.isValid())
+        if (childrenCarried)
         {
             juce::ValueTree writtenChildren (options.getType());
 
             for (const auto& child : written)
                 writtenChildren.appendChild (child.createCopy(), nullptr);
 
-            if (writtenChildren.toXmlString() != childrenRead.toXmlString())
+            if (writtenChildren.toXmlString() != children.toXmlString())
                 fail ("the child trees were not written as the store holds them");
         }
     }
@@ -223,6 +236,7 @@ namespace
         const auto before = fifo ? juce::ValueTree() : mxq::AppOptions::loadOptionsTree (file);
         const bool unreadable = fifo || (file.exists() && ! before.isValid());
         const auto beforeBytes = fifo ? juce::MemoryBlock() : contentOf (file);
+        juce::MemoryBlock afterSave;
 
         {
             const auto initial = in.ConsumeBool() ? FuzzTree::make (in, 3) : juce::ValueTree();
@@ -245,7 +259,7 @@ namespace
 
             if (unreadable)
             {
-                if (fifo ? ! isFifo (kept) : contentOf (kept) != beforeBytes)
+                if (fifo ? ! isFifo (kept) : ! (kept.existsAsFile() && sameBytes (contentOf (kept), beforeBytes)))
                     fail ("a file that could not be read was not kept aside as it was");
             }
             else if (kept.exists() || kept.isSymbolicLink())
@@ -254,11 +268,13 @@ namespace
             }
 
             checkWritten (file, options, before);
+            afterSave = contentOf (file);
         }
 
-        // Closing wrote nothing more, and kept nothing else aside.
-        if (mxq::KeepAside::keptName (file, 2).exists() || (file.exists() && ! mxq::AppOptions::loadOptionsTree (file).isValid()))
-            fail ("a store kept a second file aside, or wrote one it cannot read");
+        // Closing wrote nothing more (the save cleared what was pending), and
+        // kept nothing else aside.
+        if (mxq::KeepAside::keptName (file, 2).exists() || ! sameBytes (contentOf (file), afterSave))
+            fail ("closing the store kept a second file aside or wrote again");
 
         clear (kept);
     }

@@ -13,28 +13,50 @@ namespace keepaside
 {
     using Outcome = KeepAside::Result::Outcome;
 
-    KeepAside::Result kept (const juce::File& where)                { return { Outcome::keptAside, where, {} }; }
-    KeepAside::Result gone()                                        { return { Outcome::gone, {}, {} }; }
-    KeepAside::Result failed (const juce::String& why)              { return { Outcome::failed, {}, why }; }
+    static KeepAside::Result kept (const juce::File& where)                { return { Outcome::keptAside, where, {} }; }
+    static KeepAside::Result gone()                                        { return { Outcome::gone, {}, {} }; }
+    static KeepAside::Result failed (const juce::String& why)              { return { Outcome::failed, {}, why }; }
 
-    juce::String noFreeName (const juce::File& file)
+   #if MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
+    static juce::String noFreeName (const juce::File& file)
     {
         return "No free name to keep " + file.getFullPathName() + " aside: "
                  + KeepAside::keptName (file, 1).getFileName() + " to "
                  + KeepAside::keptName (file, KeepAside::maxNumber).getFileName() + " are taken";
     }
+   #endif
 
-   #if ! JUCE_WINDOWS
+    static juce::File privateName (const juce::File& file)
+    {
+        return file.getSiblingFile (file.getFileName() + ".unreadable-"
+                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    }
+
     /** Takes whatever has the file's name under a new name that only this
-        call knows: an empty file is made there exclusively, then replaced
-        by the rename, so nothing of anyone else's is ever replaced.
+        call knows, replacing nothing of anyone else's.
     */
-    Outcome takePrivately (const juce::File& file, juce::File& taken, juce::String& error)
+    static Outcome takePrivately (const juce::File& file, juce::File& taken, juce::String& error)
     {
         for (int attempt = 0; attempt < 100; ++attempt)
         {
-            taken = file.getSiblingFile (file.getFileName() + ".unreadable-"
-                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+            taken = privateName (file);
+
+           #if JUCE_WINDOWS
+            // A process that opened the file before another moved it may
+            // still move it by its handle: to a name of its own, never over
+            // a kept file. (Wine reports such a move to the file's new name
+            // as done, as if the process had moved it itself.)
+            switch (NoReplaceRename::rename (file, taken, error))
+            {
+                case NoReplaceRename::Outcome::renamed:     return Outcome::keptAside;
+                case NoReplaceRename::Outcome::nameTaken:   continue;
+                case NoReplaceRename::Outcome::sourceGone:  return Outcome::gone;
+                case NoReplaceRename::Outcome::failed:
+                default:                                    return Outcome::failed;
+            }
+           #else
+            // An empty file is made there exclusively, then replaced by the
+            // rename, so the rename replaces nothing but it.
             const auto path = taken.getFullPathName();
             const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 
@@ -60,13 +82,18 @@ namespace keepaside
 
             error = "Could not keep " + file.getFullPathName() + " aside: " + juce::String (std::strerror (code));
             return Outcome::failed;
+           #endif
         }
 
         error = "Could not keep " + file.getFullPathName() + " aside: no free name for it";
         return Outcome::failed;
     }
 
-    KeepAside::Result moveByLinking (const juce::File& file)
+    /** The file taken under a name of its own first, then given the first
+        free kept name: racing callers cannot both move it to kept names,
+        and no unlink takes a file that someone put under the name meanwhile.
+    */
+    static KeepAside::Result moveByTaking (const juce::File& file, NoReplaceRename::Method method)
     {
         juce::File taken;
         juce::String error;
@@ -79,18 +106,20 @@ namespace keepaside
             default:                  return failed (error);
         }
 
-        // Nothing but this call uses the taken name, so linking and then
-        // unlinking it is safe. Whatever stops the links leaves the file
-        // under the taken name: it is kept there.
+        // Whatever else stops the renames leaves the file under the taken
+        // name: it is kept there.
         for (int number = 1; number <= KeepAside::maxNumber; ++number)
         {
             const auto name = KeepAside::keptName (file, number);
 
-            switch (NoReplaceRename::rename (taken, name, error, NoReplaceRename::Method::linkThenUnlink))
+            switch (NoReplaceRename::rename (taken, name, error, method))
             {
                 case NoReplaceRename::Outcome::renamed:     return kept (name);
                 case NoReplaceRename::Outcome::nameTaken:   continue;
-                case NoReplaceRename::Outcome::sourceGone:
+
+                // Moved on by a process that had it open before it was taken.
+                case NoReplaceRename::Outcome::sourceGone:  return gone();
+
                 case NoReplaceRename::Outcome::failed:
                 default:                                    return kept (taken);
             }
@@ -98,7 +127,6 @@ namespace keepaside
 
         return kept (taken);
     }
-   #endif
 }
 
 juce::File KeepAside::keptName (const juce::File& file, int number)
@@ -114,30 +142,20 @@ KeepAside::Result KeepAside::moveAside (const juce::File& file, NoReplaceRename:
 
    #if JUCE_WINDOWS
     juce::ignoreUnused (method);
+    return keepaside::moveByTaking (file, NoReplaceRename::Method::automatic);
    #elif MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
     if (method == NoReplaceRename::Method::linkThenUnlink)
-        return keepaside::moveByLinking (file);
-   #else
-    // Without an atomic rename, racing callers must not share the name.
-    juce::ignoreUnused (method);
-    return keepaside::moveByLinking (file);
-   #endif
+        return keepaside::moveByTaking (file, method);
 
-   #if JUCE_WINDOWS || MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
     for (int number = 1; number <= maxNumber; ++number)
     {
         const auto name = keptName (file, number);
         juce::String error;
-
-       #if JUCE_WINDOWS
-        const auto outcome = NoReplaceRename::rename (file, name, error);
-       #else
         bool refused = false;
         const auto outcome = noreplacerename::renameAtomically (file, name, error, refused);
 
         if (refused)
-            return keepaside::moveByLinking (file);
-       #endif
+            return keepaside::moveByTaking (file, NoReplaceRename::Method::linkThenUnlink);
 
         switch (outcome)
         {
@@ -150,6 +168,9 @@ KeepAside::Result KeepAside::moveAside (const juce::File& file, NoReplaceRename:
     }
 
     return keepaside::failed (keepaside::noFreeName (file));
+   #else
+    juce::ignoreUnused (method);
+    return keepaside::moveByTaking (file, NoReplaceRename::Method::linkThenUnlink);
    #endif
 }
 

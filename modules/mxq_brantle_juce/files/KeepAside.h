@@ -30,11 +30,14 @@ namespace KeepAside
         file is never opened, copied or written over.
 
         Processes racing to move the same file: one keeps it, the others find
-        it gone. Where renames are made by linking and unlinking, the file
-        first gets a name of its own, "<name>.unreadable-<random hex>", so
-        that no two callers both link it and no unlink takes a file that
-        someone put under the name meanwhile; a file system without hard
-        links leaves it under that name, which is then where it was kept.
+        it gone. Where a rename is not one atomic step by name (linking and
+        unlinking on a file system without Linux's no-replace rename; on
+        Windows, a move by a handle opened before another process moved the
+        file), the file first gets a name of its own,
+        "<name>.unreadable-<random hex>", so that no two callers both keep
+        it and no unlink takes a file that someone put under the name
+        meanwhile. When it cannot be renamed on from there (no hard links),
+        it stays under that name, which is then where it was kept.
     */
     Result moveAside (const juce::File& file,
                       NoReplaceRename::Method method = NoReplaceRename::Method::automatic);

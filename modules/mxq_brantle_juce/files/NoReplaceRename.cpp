@@ -18,7 +18,7 @@ namespace mxq
 namespace noreplacerename
 {
    #if JUCE_WINDOWS
-    NoReplaceRename::Outcome moveWithoutReplacing (const juce::File& from, const juce::File& to, juce::String& error)
+    static NoReplaceRename::Outcome moveWithoutReplacing (const juce::File& from, const juce::File& to, juce::String& error)
     {
         // Neither flag: an existing target fails the move, and a move that
         // cannot be a rename fails instead of copying.
@@ -41,7 +41,7 @@ namespace noreplacerename
         return NoReplaceRename::Outcome::failed;
     }
    #else
-    NoReplaceRename::Outcome fromErrno (int code, const juce::File& from, const juce::File& to, juce::String& error)
+    static NoReplaceRename::Outcome fromErrno (int code, const juce::File& from, const juce::File& to, juce::String& error)
     {
         switch (code)
         {
@@ -55,7 +55,7 @@ namespace noreplacerename
         return NoReplaceRename::Outcome::failed;
     }
 
-    NoReplaceRename::Outcome linkThenUnlink (const juce::File& from, const juce::File& to, juce::String& error)
+    static NoReplaceRename::Outcome linkThenUnlink (const juce::File& from, const juce::File& to, juce::String& error)
     {
         const auto oldName = from.getFullPathName();
         const auto* oldPath = oldName.toRawUTF8();
@@ -73,7 +73,7 @@ namespace noreplacerename
      /** renameat2 with RENAME_NOREPLACE; refused when the kernel or the file
          system does not take the flag (and nothing happened).
      */
-     NoReplaceRename::Outcome renameAtomically (const juce::File& from, const juce::File& to,
+     static NoReplaceRename::Outcome renameAtomically (const juce::File& from, const juce::File& to,
                                                 juce::String& error, bool& refused)
      {
          refused = false;
