@@ -146,6 +146,12 @@ namespace
     // A key file of any length is the key's first part, all of it: 10 bytes
     // give a 34-byte key, an empty file the creator's 24 bytes alone. Past
     // the cap, the file is no key file and stays as it is.
+    /** JUCE compares two empty blocks by handing memcmp null pointers. */
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    }
+
     class KeyFileLength : public StoredCredentialsTest,
                           public ::testing::WithParamInterface<int> {};
 
@@ -170,7 +176,7 @@ namespace
 
         juce::MemoryBlock onDisk;
         ASSERT_TRUE (keyFile().loadFileAsData (onDisk));
-        EXPECT_EQ (onDisk, fileBytes);
+        EXPECT_TRUE (sameBytes (onDisk, fileBytes));
 
         if (length > LocalKeyData::maxFileBytes)
         {
@@ -186,7 +192,7 @@ namespace
 
         ASSERT_NE (key, nullptr);
         ASSERT_EQ (size, length + 24);
-        EXPECT_EQ (std::memcmp (key, fileBytes.getData(), (size_t) length), 0);
+        EXPECT_TRUE (length == 0 || std::memcmp (key, fileBytes.getData(), (size_t) length) == 0);
         EXPECT_EQ (std::memcmp (key + length, extraBytes, 24), 0);
         keys.releaseKey();
 
@@ -206,7 +212,7 @@ namespace
 
         juce::MemoryBlock afterwards;
         ASSERT_TRUE (keyFile().loadFileAsData (afterwards));
-        EXPECT_EQ (afterwards, fileBytes);
+        EXPECT_TRUE (sameBytes (afterwards, fileBytes));
     }
 
     INSTANTIATE_TEST_SUITE_P (StoredCredentials, KeyFileLength,
