@@ -37,6 +37,8 @@
 // Services
 // files
 #include "files/RegularFileReader.cpp"
+#include "files/NoReplaceRename.cpp"
+#include "files/KeepAside.cpp"
 
 // messaging
 #include "messaging/MxqMessageHandler.cpp"

@@ -41,6 +41,8 @@
 // Services
 // files
 #include "files/RegularFileReader.h"
+#include "files/NoReplaceRename.h"
+#include "files/KeepAside.h"
 
 // messaging
 #include "messaging/Message.h"
@@ -86,13 +88,13 @@
 #include "options/OptionsComposition.h"
 #include "options/AppOptions.h"
 
-// crypto
+// crypto (its key copies are wiped as the credentials' are)
+#include "credentials/SecureZero.h"
 #include "crypto/TreeDataCheck.h"
 #include "crypto/BlowFishExtended.h"
 #include "crypto/BlowFishExtendedTests.h"
 
 // credentials
-#include "credentials/SecureZero.h"
 #include "credentials/KeyData.h"
 #include "credentials/PrivateFile.h"
 #include "credentials/LocalKeyData.h"

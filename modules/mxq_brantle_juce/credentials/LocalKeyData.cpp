@@ -91,17 +91,20 @@ juce::Result LocalKeyData::loadKey()
 
         switch (outcome)
         {
+            // Any length is the key's, an empty file included: the key is
+            // then the creator's bytes alone.
             case RegularFileReader::Outcome::read:
-                if (bytes.isEmpty())
-                    return fail ("The key file " + path + " is empty");
-
+                // Room for all of it before the first byte goes in: a buffer
+                // that grew would leave a copy of the key behind, unzeroed.
+                key.reserve (bytes.getSize() + (size_t) extraBytes);
                 key.insert (key.end(), static_cast<const juce::uint8*> (bytes.getData()),
                             static_cast<const juce::uint8*> (bytes.getData()) + bytes.getSize());
                 secureZero (bytes.getData(), bytes.getSize());
                 break;
 
             case RegularFileReader::Outcome::notRegularFile: return fail ("The key file " + path + " is not a regular file");
-            case RegularFileReader::Outcome::tooLarge:       return fail ("The key file " + path + " is too long");
+            case RegularFileReader::Outcome::tooLarge:       return fail ("The key file " + path + " is longer than "
+                                                                              + juce::String (maxFileBytes) + " bytes");
 
             // Missing here: a link to nowhere, or a file that went as it was made.
             case RegularFileReader::Outcome::missing:

@@ -20,19 +20,25 @@ public:
     void releaseKey() override;
     juce::String getLastError() const override    { return lastError; }
 
-    /** Assembles the key: the key file's bytes (made first when nothing has
-        its name), then the creator's bytes. An empty key file, one longer
+    /** Assembles the key: all of the key file's bytes (the file is made
+        first when nothing has its name), then the creator's bytes; an empty
+        key file gives a key of the creator's bytes alone. A key file longer
         than maxFileBytes, something that is not a regular file (a folder,
         FIFO or device), or one that cannot be read or written leaves no key,
         says why, and is left as it is.
+
+        A key longer than the 72 bytes that Blowfish's key schedule reads
+        still counts whole: BlowFishExtended folds it.
     */
     juce::Result loadKey();
 
     static constexpr int randomBytes = 24;
     static constexpr int extraBytes = 24;
 
-    /** Blowfish uses at most 72 key bytes; the creator's take the last 24. */
-    static constexpr int maxFileBytes = 72 - extraBytes;
+    /** No key file is this long; the cap keeps a device or a huge file
+        given as the key file from being read into memory.
+    */
+    static constexpr int maxFileBytes = 4096;
 
 private:
     void zeroKey();

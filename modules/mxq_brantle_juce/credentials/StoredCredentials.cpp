@@ -78,26 +78,58 @@ namespace storedcredentials
         return read (cipher, data, username, password);
     }
 
-    /** A file that is there but does not read under this key may be the only
-        copy of credentials written under another one: before a save takes
-        its name, it is moved aside to "<name>.unreadable" (numbered when
-        that is taken), never written over. */
+    /** A file that is there but does not read under this key may be the
+        only copy of credentials written under another one: before a save
+        takes its name, it is kept aside beside it ("<name>.unreadable",
+        numbered when that is taken), never written over.
+
+        Nothing locks the file against other processes. Another save may
+        keep the same file aside first: this one then finds it gone. Or
+        another save may, between this one's reading and its moving, have
+        kept the file aside and written its own credentials: what this one
+        moved is then those credentials, not an unreadable file. So what was
+        moved is read again, and a file that reads under this key gets its
+        name back (this save then replaces it, as it replaces any file that
+        reads), or goes when a later save has taken the name meanwhile.
+    */
     static juce::Result keepAsideIfUnreadable (const BlowFishExtended& cipher, const juce::File& file)
     {
         juce::String username, password;
+        const auto read = readFile (cipher, file, username, password);
 
-        if (readFile (cipher, file, username, password).wasOk())
+        if (read.wasOk())
             return juce::Result::ok();
 
-        auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        const auto kept = KeepAside::moveAside (file);
 
-        if (aside.exists() || aside.isSymbolicLink())
-            aside = aside.getNonexistentSibling (false);
+        switch (kept.outcome)
+        {
+            case KeepAside::Result::Outcome::gone:
+                return juce::Result::ok();
 
-        if (! file.moveFileTo (aside))
-            return juce::Result::fail ("The credentials file " + file.getFullPathName()
-                                       + " could not be read, nor moved aside to be kept");
+            case KeepAside::Result::Outcome::failed:
+                return juce::Result::fail ("The credentials file " + file.getFullPathName()
+                                           + " could not be read, nor moved aside to be kept: " + kept.error);
 
+            case KeepAside::Result::Outcome::keptAside:
+            default:
+                break;
+        }
+
+        if (readFile (cipher, kept.keptAs, username, password).wasOk())
+        {
+            juce::String error;
+
+            if (NoReplaceRename::rename (kept.keptAs, file, error) == NoReplaceRename::Outcome::nameTaken)
+                kept.keptAs.deleteFile();
+
+            return juce::Result::ok();
+        }
+
+        AnalyticsManager::log (__FILE__, __LINE__, 1,
+                               "The credentials file " + file.getFullPathName() + " could not be read ("
+                                 + read.getErrorMessage() + "); it is kept as " + kept.keptAs.getFullPathName()
+                                 + ", and new credentials are saved under its name");
         return juce::Result::ok();
     }
 }

@@ -26,7 +26,8 @@ struct StoredCredentials
         when there is no key, when the two are too long for load to read back,
         or when the file cannot be written. A file there that load could not
         read is not written over: it is first moved aside, beside it, as
-        "<name>.unreadable" (numbered when that name is taken).
+        "<name>.unreadable" ("<name>.2.unreadable" and so on when that name
+        is taken), and a warning says where it went.
     */
     juce::Result save();
 

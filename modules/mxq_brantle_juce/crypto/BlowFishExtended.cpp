@@ -1,8 +1,35 @@
 namespace mxq
 {
 
+/** The key as juce::BlowFish takes it: its schedule reads the first 72 bytes
+    of a key and ignores the rest, so a longer key is folded into 72 bytes,
+    byte i XORed into byte i mod 72, and every byte counts. A key of 72 bytes
+    or fewer goes in as it is.
+*/
+struct BlowFishExtended::FoldedKey
+{
+    FoldedKey (const void* keyData, int keyBytes)
+    {
+        const auto* in = static_cast<const juce::uint8*> (keyData);
+        size = juce::jmin (keyBytes, maxKeyBytes);
+
+        for (int i = 0; i < keyBytes; ++i)
+            bytes[i % maxKeyBytes] ^= in[i];
+    }
+
+    ~FoldedKey()    { secureZero (bytes, sizeof (bytes)); }
+
+    juce::uint8 bytes[maxKeyBytes] {};
+    int size = 0;
+};
+
 BlowFishExtended::BlowFishExtended (const void* keyData, int keyBytes)
-    : juce::BlowFish (keyData, keyBytes)
+    : BlowFishExtended (FoldedKey (keyData, keyBytes))
+{
+}
+
+BlowFishExtended::BlowFishExtended (const FoldedKey& key)
+    : juce::BlowFish (key.bytes, key.size)
 {
 }
 

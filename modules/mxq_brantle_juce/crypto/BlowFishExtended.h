@@ -14,7 +14,13 @@ namespace mxq
 class BlowFishExtended : public juce::BlowFish
 {
 public:
+    /** Any key of 1 byte or more. juce::BlowFish reads no more than
+        maxKeyBytes of a key; a longer one is folded into that many (byte i
+        XORed into byte i mod maxKeyBytes), so that every byte of it counts.
+    */
     BlowFishExtended (const void* keyData, int keyBytes);
+
+    static constexpr int maxKeyBytes = 72;
 
     static void addPadding (juce::MemoryBlock&);
 
@@ -50,6 +56,10 @@ public:
 
     static constexpr const char* invalidInputMessage = "Invalid input data";
     static constexpr const char* corruptDataMessage = "Corrupt data or key";
+
+private:
+    struct FoldedKey;
+    explicit BlowFishExtended (const FoldedKey&);
 };
 
 } // namespace mxq

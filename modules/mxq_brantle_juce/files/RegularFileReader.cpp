@@ -95,9 +95,26 @@ RegularFileReader::Outcome RegularFileReader::read (const juce::File& file, size
             return (juce::int64) got;
         });
        #else
-        // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if
-        // none comes. A regular file ignores the flag.
-        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        // Only a regular file is opened: opening a device can act on it (a
+        // tape rewinds, a serial line raises its control lines), and a
+        // socket cannot be opened at all.
+        const auto pathName = file.getFullPathName();
+        const auto* path = pathName.toRawUTF8();
+
+        {
+            struct stat info {};
+
+            if (::stat (path, &info) != 0)
+                return errno == ENOENT || errno == ENOTDIR ? Outcome::missing : Outcome::unreadable;
+
+            if (! S_ISREG (info.st_mode))
+                return Outcome::notRegularFile;
+        }
+
+        // Something else may take the name before the open: without
+        // O_NONBLOCK, opening a FIFO would then wait for a writer, for ever
+        // if none came. A regular file ignores the flag.
+        const int fd = ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
         if (fd < 0)
             return errno == ENOENT || errno == ENOTDIR ? Outcome::missing : Outcome::unreadable;

@@ -7,10 +7,12 @@ namespace mxq
     credentials file, any of which a user or another program may have replaced
     with something that is not a plain file.
 
-    Only a regular file is read, and never more than the caller's cap. A FIFO
-    is opened without waiting for a writer and then refused; a link to a
-    device (/dev/zero, a terminal) is refused before a byte is read, so no
-    size check can be fooled by a file that reports 0 bytes and never ends.
+    Only a regular file is read, and never more than the caller's cap. A
+    FIFO, a socket or a device (a link to /dev/zero, a terminal) is refused
+    without being opened, so nothing waits for a writer and no size check
+    can be fooled by a file that reports 0 bytes and never ends; one that
+    takes the file's place just before the open is opened without waiting
+    and refused before a byte is read.
 */
 namespace RegularFileReader
 {

@@ -28,7 +28,10 @@ AppOptions::AppOptions (const juce::File& file,
 
     if (state == FileState::unusable)
         AnalyticsManager::log (__FILE__, __LINE__, 1,
-                               "Options file could not be read; it is left as it is: " + optionsFile.getFullPathName());
+                               "Options file " + optionsFile.getFullPathName() + " could not be read, so the options "
+                               "start from their defaults. It is left as it is until options are saved; then it is "
+                               "kept beside it, as " + KeepAside::keptName (optionsFile, 1).getFileName()
+                               + " (or a numbered name), for you to mend or delete");
 
     options.addListener (this);
 
@@ -174,22 +177,22 @@ void AppOptions::save()
     {
         result = writeChanges (onDisk, unsavedKeys, childrenChanged);
     }
-    else if (state == FileState::missing)
-    {
-        // Without a file, every option this store holds is new to it.
-        std::set<juce::String> allKeys;
-
-        for (int i = 0; i < options.getNumProperties(); ++i)
-            allKeys.insert (options.getPropertyName (i).toString());
-
-        result = writeChanges (juce::ValueTree (options.getType()), allKeys, true);
-    }
     else
     {
-        // Whoever mends the file may still want what it holds; the changes
-        // stay pending until it reads again.
-        result = juce::Result::fail ("Not saving over an options file that could not be read: "
-                                        + optionsFile.getFullPathName());
+        // Whoever mends a file that could not be read may still want what it
+        // holds: it is kept beside it, and the store's options take its name.
+        result = state == FileState::missing ? juce::Result::ok() : keepUnreadableFileAside();
+
+        // Without a file, every option this store holds is new to it.
+        if (result.wasOk())
+        {
+            std::set<juce::String> allKeys;
+
+            for (int i = 0; i < options.getNumProperties(); ++i)
+                allKeys.insert (options.getPropertyName (i).toString());
+
+            result = writeChanges (juce::ValueTree (options.getType()), allKeys, true);
+        }
     }
 
     fileLock->exit();
@@ -208,6 +211,32 @@ void AppOptions::save()
 
     if (channel != nullptr)
         channel->announce (optionsFile.getFullPathName());
+}
+
+juce::Result AppOptions::keepUnreadableFileAside()
+{
+    const auto path = optionsFile.getFullPathName();
+    const auto kept = KeepAside::moveAside (optionsFile);
+
+    switch (kept.outcome)
+    {
+        case KeepAside::Result::Outcome::keptAside:
+            AnalyticsManager::log (__FILE__, __LINE__, 1,
+                                   "Options file " + path + " could not be read. It was moved to "
+                                   + kept.keptAs.getFullPathName() + " and the current options were saved in its "
+                                   "place; to get the old options back, mend that file and move it back");
+            return juce::Result::ok();
+
+        // Under the lock nothing else moves it; whoever did left no file.
+        case KeepAside::Result::Outcome::gone:
+            return juce::Result::ok();
+
+        case KeepAside::Result::Outcome::failed:
+        default:
+            return juce::Result::fail ("Options not saved: the options file " + path + " could not be read, "
+                                       "nor moved aside to keep it (" + kept.error + "). Move or delete it, "
+                                       "and the options are saved at the next change");
+    }
 }
 
 void AppOptions::reload()

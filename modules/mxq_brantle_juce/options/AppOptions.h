@@ -16,14 +16,18 @@ namespace mxq
 
     A write merges this store's own changes into what the file holds, so
     options that another process saved meanwhile are kept. A file that is
-    there but cannot be read or understood is never written over, and
-    nothing is written that a store could not read back. Each change is
-    judged in the file that will be written: an option the file cannot
-    carry (a name that is not a plain ASCII XML name, a value that is not a
-    number, a list, an object), a child tree beyond the file's depth, or a
-    change that does not fit in the file's size beside the others is left
-    out of the file and no longer pending, with a logged error naming it;
-    the other changes are written. Use it on the message thread.
+    there but cannot be read or understood (a FIFO, a device or a socket
+    included, which are never opened) is never written over: the first
+    save moves it aside, beside it, to "<name>.unreadable" (or a numbered
+    name), logs a warning saying where, and writes every option the store
+    holds in its place. Nothing is written that a store could not read
+    back. Each change is judged in the file that will be written: an option
+    the file cannot carry (a name that is not a plain ASCII XML name, a
+    value that is not a number, a list, an object), a child tree beyond the
+    file's depth, or a change that does not fit in the file's size beside
+    the others is left out of the file and no longer pending, with a logged
+    error naming it; the other changes are written. Use it on the message
+    thread.
 */
 class AppOptions : public juce::ValueTree::Listener,
                    public juce::Timer,
@@ -107,6 +111,11 @@ private:
 
     /** Keys whose values differ between the two trees, in ascending order. */
     static std::vector<juce::String> findChangedKeys (const juce::ValueTree& before, const juce::ValueTree& after);
+
+    /** Moves a file that could not be read aside before a save; fails,
+        saying what to do, when it cannot.
+    */
+    juce::Result keepUnreadableFileAside();
 
     bool hasUnsavedChanges() const noexcept       { return ! unsavedKeys.empty() || childrenChanged; }
     /** This store's unwritten changes, laid over a tree read from the file. */

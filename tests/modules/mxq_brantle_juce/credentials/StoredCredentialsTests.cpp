@@ -144,24 +144,83 @@ namespace
         }
     }
 
-    TEST_F (StoredCredentialsTest, KeyFileOfTenBytesGivesA34ByteKey)
+    // A key file of any length is the key's first part, all of it: 10 bytes
+    // give a 34-byte key, an empty file the creator's 24 bytes alone. Past
+    // the cap, the file is no key file and stays as it is.
+    /** JUCE compares two empty blocks by handing memcmp null pointers. */
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     {
-        ASSERT_TRUE (keyFile().getParentDirectory().createDirectory());
-        const juce::uint8 tenBytes[10] = { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
-        ASSERT_TRUE (keyFile().replaceWithData (tenBytes, sizeof (tenBytes)));
-
-        LocalKeyData keys (keyFile(), extraBytes);
-        int size = 0;
-        const auto* key = keys.getKey (&size);
-        ASSERT_NE (key, nullptr);
-        ASSERT_EQ (size, 34);
-        EXPECT_EQ (std::memcmp (key, tenBytes, 10), 0);
-        EXPECT_EQ (std::memcmp (key + 10, extraBytes, 24), 0);
-        keys.releaseKey();
+        return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
     }
 
+    class KeyFileLength : public StoredCredentialsTest,
+                          public ::testing::WithParamInterface<int> {};
+
+    TEST_P (KeyFileLength, IsUsedWholeUpToTheCap)
+    {
+        const int length = GetParam();
+        ASSERT_TRUE (keyFile().getParentDirectory().createDirectory());
+
+        juce::MemoryBlock fileBytes ((size_t) length);
+
+        for (int i = 0; i < length; ++i)
+            static_cast<juce::uint8*> (fileBytes.getData())[i] = (juce::uint8) (i * 7 + 3);
+
+        // JUCE deletes a file that it is asked to replace with no bytes.
+        ASSERT_TRUE (length == 0 ? keyFile().create().wasOk()
+                                 : keyFile().replaceWithData (fileBytes.getData(), fileBytes.getSize()));
+
+        LocalKeyData keys (keyFile(), extraBytes);
+        StoredCredentials credentials ("Test", credentialsFile(), "user", "pass", &keys, false);
+        int size = 0;
+        const auto* key = keys.getKey (&size);
+
+        juce::MemoryBlock onDisk;
+        ASSERT_TRUE (keyFile().loadFileAsData (onDisk));
+        EXPECT_TRUE (sameBytes (onDisk, fileBytes));
+
+        if (length > LocalKeyData::maxFileBytes)
+        {
+            EXPECT_EQ (key, nullptr);
+            EXPECT_EQ (size, 0);
+            EXPECT_EQ (keys.getLastError(), "The key file " + keyFile().getFullPathName() + " is longer than 4096 bytes");
+
+            const auto saved = credentials.save();
+            EXPECT_EQ (saved.getErrorMessage(), "No key: " + keys.getLastError());
+            EXPECT_FALSE (credentialsFile().exists());
+            return;
+        }
+
+        ASSERT_NE (key, nullptr);
+        ASSERT_EQ (size, length + 24);
+        EXPECT_TRUE (length == 0 || std::memcmp (key, fileBytes.getData(), (size_t) length) == 0);
+        EXPECT_EQ (std::memcmp (key + length, extraBytes, 24), 0);
+        keys.releaseKey();
+
+        ASSERT_TRUE (credentials.save().wasOk());
+        credentials.username = {};
+        ASSERT_TRUE (credentials.load().wasOk());
+        EXPECT_EQ (credentials.username, "user");
+
+        // Every byte counts, the creator's last one too, however long the
+        // key: with that one byte changed the file does not read.
+        juce::uint8 otherLast[24];
+        std::memcpy (otherLast, extraBytes, sizeof (otherLast));
+        otherLast[23] ^= 1;
+        LocalKeyData otherKeys (keyFile(), otherLast);
+        StoredCredentials other ("Test", credentialsFile(), {}, {}, &otherKeys, false);
+        EXPECT_EQ (other.load().getErrorMessage(), "Corrupt data or key");
+
+        juce::MemoryBlock afterwards;
+        ASSERT_TRUE (keyFile().loadFileAsData (afterwards));
+        EXPECT_TRUE (sameBytes (afterwards, fileBytes));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (StoredCredentials, KeyFileLength,
+                              ::testing::Values (0, 1, 10, 24, 48, 49, 100, 4096, 4097));
+
     //==============================================================================
-    enum class Damage { emptyKeyFile, longKeyFile, keyFileIsAFolder, wrongKey, cutByEight, cutByThree, tooLarge };
+    enum class Damage { emptyKeyFile, longKeyFile, keyFileTooLong, keyFileIsAFolder, wrongKey, cutByEight, cutByThree, tooLarge };
 
     struct DamageRow
     {
@@ -193,6 +252,7 @@ namespace
         {
             case Damage::emptyKeyFile:      keyFile().deleteFile(); keyFile().create(); break;
             case Damage::longKeyFile:       keyFile().replaceWithData (juce::String::repeatedString ("k", 49).toRawUTF8(), 49); break;
+            case Damage::keyFileTooLong:    keyFile().replaceWithText (juce::String::repeatedString ("k", LocalKeyData::maxFileBytes + 1)); break;
             case Damage::keyFileIsAFolder:  keyFile().deleteFile(); keyFile().createDirectory(); break;
             case Damage::wrongKey:          extra = otherBytes; break;
             case Damage::cutByEight:        credentialsFile().replaceWithData (data.getData(), data.getSize() - 8); break;
@@ -216,8 +276,7 @@ namespace
         juce::MemoryBlock damaged;
         ASSERT_TRUE (credentialsFile().loadFileAsData (damaged));
         const auto aside = credentialsFile().getSiblingFile ("credentials.unreadable");
-        const bool noKey = row.damage == Damage::emptyKeyFile || row.damage == Damage::longKeyFile
-                            || row.damage == Damage::keyFileIsAFolder;
+        const bool noKey = row.damage == Damage::keyFileTooLong || row.damage == Damage::keyFileIsAFolder;
 
         credentials.username = "new user";
         const auto saved = credentials.save();
@@ -272,8 +331,10 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (StoredCredentials, Damaged, ::testing::Values (
-        DamageRow { "empty key file",      Damage::emptyKeyFile,     "No key: The key file" },
-        DamageRow { "key file of 49",      Damage::longKeyFile,      "No key: The key file" },
+        // Another key: the file is kept aside at the next save.
+        DamageRow { "empty key file",      Damage::emptyKeyFile,     "Corrupt data or key" },
+        DamageRow { "key file of 49",      Damage::longKeyFile,      "Corrupt data or key" },
+        DamageRow { "key file over 4 KiB", Damage::keyFileTooLong,   "No key: The key file" },
         DamageRow { "key file a folder",   Damage::keyFileIsAFolder, "No key: The key file" },
         DamageRow { "wrong key",           Damage::wrongKey,         "Corrupt data or key" },
         DamageRow { "cut by a block",      Damage::cutByEight,       "Corrupt data or key" },
@@ -459,6 +520,190 @@ namespace
         return folder.getChildFile ("results").replaceWithText (lines.joinIntoString ("\n"), false, false, "\n") ? 0 : 1;
     }
 
+    //==============================================================================
+    // One of two saves racing over a file that does not read: says it is
+    // ready, waits for the start, waits its delay, saves its own name and
+    // writes down the outcome.
+    MXQ_TEST_CHILD_ENTRY (saveOverUnreadableCredentials)
+    {
+        const juce::File folder (juce::SystemStats::getEnvironmentVariable (childFolderVariable, {}));
+        const auto name = juce::SystemStats::getEnvironmentVariable ("MXQ_CREDENTIALS_RACER", {});
+        const auto delayMicroseconds = juce::SystemStats::getEnvironmentVariable ("MXQ_CREDENTIALS_DELAY_US", "0").getIntValue();
+
+        LocalKeyData keys (folder.getChildFile ("key"), extraBytes);
+        StoredCredentials credentials ("Test", folder.getChildFile ("credentials"), name, "pass of " + name, &keys, false);
+
+        if (! folder.getChildFile ("ready-" + name).create().wasOk())
+            return 2;
+
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 60000; ! folder.getChildFile ("go").exists();)
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return 3;
+
+        ::usleep ((useconds_t) delayMicroseconds);
+        const auto saved = credentials.save();
+        return folder.getChildFile ("result-" + name).replaceWithText (saved.wasOk() ? "ok" : saved.getErrorMessage()) ? 0 : 4;
+    }
+
+    /** Microseconds per call, averaged over a few. */
+    template <typename Call>
+    int timeOf (Call&& call)
+    {
+        constexpr int times = 4;
+        const auto start = juce::Time::getHighResolutionTicks();
+
+        for (int i = 0; i < times; ++i)
+            call();
+
+        return juce::roundToInt (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start)
+                                 * 1.0e6 / times);
+    }
+
+    // Saves over one file that does not read under their key, many rounds.
+    // Reading a large file takes a save milliseconds, so each order of the
+    // steps comes up: two saves moving it at once; one moving it while the
+    // other reads; and one keeping it aside and writing its credentials
+    // while the other still reads, which the other then moves. In half the
+    // rounds two child processes race, the second starting a little later
+    // each time; in the other half this test itself keeps the file aside and
+    // writes new credentials while a child's save reads. Whatever the order,
+    // the file's bytes are kept once, whole, and nothing else is kept; the
+    // saves succeed, and the file then holds one of them.
+    TEST_F (StoredCredentialsTest, SavesRacingOverAnUnreadableFileKeepItOnce)
+    {
+        constexpr int rounds = 60;
+
+        // Sized so that reading it takes several times as long as writing
+        // credentials: otherwise no save could write while another reads.
+        const auto badSize = [&]
+        {
+            LocalKeyData keys (folder.getChildFile ("timing/key"), extraBytes);
+            StoredCredentials timed ("Test", folder.getChildFile ("timing/credentials"), "u", "p", &keys, false);
+            const juce::MemoryBlock bad (64 * 1024, true);
+            EXPECT_TRUE (timed.save().wasOk());
+            const auto writing = timeOf ([&] { EXPECT_TRUE (timed.save().wasOk()); });
+
+            EXPECT_TRUE (timed.file.replaceWithData (bad.getData(), bad.getSize()));
+            const auto reading = timeOf ([&] { EXPECT_FALSE (timed.load().wasOk()); });
+            folder.getChildFile ("timing").deleteRecursively();
+
+            const auto wanted = (juce::int64) bad.getSize() * 4 * writing / juce::jmax (1, reading);
+            return (size_t) juce::jlimit ((juce::int64) bad.getSize(), StoredCredentials::maxFileBytes, wanted) & ~(size_t) 7;
+        }();
+
+        int readMicroseconds = 0;
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            const bool byHand = round % 2 == 1;
+            SCOPED_TRACE ("round " + juce::String (round) + (byHand ? ", one save and this test" : ", two saves"));
+            const auto roundFolder = folder.getChildFile ("round-" + juce::String (round));
+            const auto credentials = roundFolder.getChildFile ("credentials");
+            ASSERT_TRUE (roundFolder.createDirectory());
+
+            // The credentials this test writes by hand.
+            juce::MemoryBlock written;
+
+            {
+                LocalKeyData keys (roundFolder.getChildFile ("key"), extraBytes);
+                StoredCredentials byTest ("Test", credentials, "test", "pass of test", &keys, false);
+                ASSERT_TRUE (byTest.save().wasOk());
+                ASSERT_TRUE (credentials.loadFileAsData (written));
+
+                if (round == 0)
+                    readMicroseconds = timeOf ([&]
+                    {
+                        juce::MemoryBlock zeros (badSize, true);
+                        EXPECT_TRUE (credentials.replaceWithData (zeros.getData(), zeros.getSize()));
+                        EXPECT_FALSE (byTest.load().wasOk());
+                    });
+            }
+
+            // Whole blocks, so each save decrypts all of it before refusing it.
+            juce::MemoryBlock bad (badSize);
+            juce::Random random (round);
+            random.fillBitsRandomly (bad.getData(), bad.getSize());
+            ASSERT_TRUE (credentials.replaceWithData (bad.getData(), bad.getSize()));
+
+            const auto step = round / 2 % 8;
+            juce::StringArray names { "first" };
+
+            if (! byHand)
+                names.add ("second");
+
+            std::vector<std::unique_ptr<mxq::test::TestChild>> children;
+
+            for (const auto& name : names)
+            {
+                const auto delay = name == "first" ? 0 : readMicroseconds * step / 8;
+                children.push_back (std::make_unique<mxq::test::TestChild> ("saveOverUnreadableCredentials", std::map<std::string, std::string> {
+                    { childFolderVariable, roundFolder.getFullPathName().toStdString() },
+                    { "MXQ_CREDENTIALS_RACER", name.toStdString() },
+                    { "MXQ_CREDENTIALS_DELAY_US", std::to_string (delay) } }));
+                ASSERT_TRUE (children.back()->started());
+            }
+
+            for (const auto& name : names)
+                while (! roundFolder.getChildFile ("ready-" + name).exists())
+                    juce::Thread::sleep (1);
+
+            ASSERT_TRUE (roundFolder.getChildFile ("go").create().wasOk());
+
+            if (byHand)
+            {
+                // As a save of another process would, while the child reads:
+                // keep the file aside, but give back what turns out to be
+                // the child's credentials, then write.
+                names.add ("test");
+                ::usleep ((useconds_t) (readMicroseconds * (step + 1) / 10));
+                const auto kept = mxq::KeepAside::moveAside (credentials);
+                ASSERT_NE (kept.outcome, mxq::KeepAside::Result::Outcome::failed) << kept.error;
+
+                if (kept.outcome == mxq::KeepAside::Result::Outcome::keptAside)
+                {
+                    LocalKeyData keys (roundFolder.getChildFile ("key"), extraBytes);
+                    StoredCredentials moved ("Test", kept.keptAs, {}, {}, &keys, false);
+                    juce::String error;
+
+                    if (moved.load().wasOk())
+                    {
+                        ASSERT_EQ (mxq::NoReplaceRename::rename (kept.keptAs, credentials, error),
+                                   mxq::NoReplaceRename::Outcome::renamed) << error;
+                    }
+                }
+
+                ASSERT_TRUE (mxq::PrivateFile::replace (credentials, written.getData(), written.getSize()).wasOk());
+            }
+
+            for (size_t i = 0; i < children.size(); ++i)
+            {
+                ASSERT_EQ (children[i]->waitForExit (60000), 0);
+                EXPECT_EQ (roundFolder.getChildFile ("result-" + names[(int) i]).loadFileAsString(), "ok");
+            }
+
+            const auto kept = roundFolder.findChildFiles (juce::File::findFiles, false, "credentials?*");
+            ASSERT_EQ (kept.size(), 1);
+            EXPECT_EQ (kept[0].getFileName(), "credentials.unreadable");
+            juce::MemoryBlock keptBytes;
+            ASSERT_TRUE (kept[0].loadFileAsData (keptBytes));
+            EXPECT_TRUE (keptBytes == bad) << "kept " << keptBytes.getSize() << " bytes";
+
+            LocalKeyData keys (roundFolder.getChildFile ("key"), extraBytes);
+            StoredCredentials stored ("Test", credentials, {}, {}, &keys, false);
+            ASSERT_TRUE (stored.load().wasOk());
+            EXPECT_TRUE (names.contains (stored.username)) << stored.username;
+            EXPECT_EQ (stored.password, "pass of " + stored.username);
+
+            // Nothing half written or left behind: key, credentials, the
+            // kept file, and the children's ready, result and go files.
+            EXPECT_EQ (roundFolder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+            EXPECT_EQ (roundFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"),
+                       3 + 2 * (int) children.size() + 1);
+
+            roundFolder.deleteRecursively();
+        }
+    }
+
     enum class Replaced { keyFile, credentialsFile };
     enum class By { fifo, linkToDevZero, linkToNowhere };
 
@@ -586,6 +831,8 @@ namespace
 
         if (role == "race")
         {
+            ASSERT_TRUE (folder.getChildFile ("ready-" + juce::String (::getpid())).create().wasOk());
+
             while (! folder.getChildFile ("go").exists())
                 juce::Thread::sleep (1);
 
@@ -690,6 +937,15 @@ namespace
         {
             auto* child = children.add (new juce::ChildProcess());
             ASSERT_TRUE (child->start (childCommand (folder, "race", false)));
+        }
+
+        // Both wait at the line before either may start.
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (folder.findChildFiles (juce::File::findFiles, false, "ready-*").size() < 2)
+        {
+            ASSERT_LT (juce::Time::getMillisecondCounter(), deadline) << "the children did not start";
+            juce::Thread::sleep (1);
         }
 
         ASSERT_TRUE (folder.getChildFile ("go").create());

@@ -56,7 +56,8 @@ TEST_F (RegularFileReaderTest, ReadsRegularFilesUpToTheCap)
         {
             juce::MemoryBlock expected;
             ASSERT_TRUE (file.loadFileAsData (expected));
-            EXPECT_EQ (result, expected);
+            // Not as blocks: JUCE compares two empty ones through null pointers.
+            EXPECT_EQ (result.toString(), expected.toString());
         }
         else
         {

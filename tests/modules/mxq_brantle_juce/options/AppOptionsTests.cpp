@@ -209,8 +209,10 @@ namespace
         auto store = makeStore();
         EXPECT_EQ (store->getOptions().getNumProperties(), 0);
 
+        // Saving keeps it aside first.
         store->save();
-        EXPECT_EQ (file.loadFileAsString(), "<broken");
+        EXPECT_EQ (file.getSiblingFile ("options.xml.unreadable").loadFileAsString(), "<broken");
+        EXPECT_TRUE (mxq::AppOptions::loadOptionsTree (file).isValid());
     }
 
     TEST_F (AppOptionsTest, SavingKeepsKeysAnotherProcessSavedLater)
@@ -452,9 +454,14 @@ namespace
             }
         }
 
-        EXPECT_TRUE (isFifo (fifo));
-        EXPECT_TRUE (zeroLink.isSymbolicLink());
-        EXPECT_EQ (zeroLink.getLinkedTarget(), juce::File ("/dev/zero"));
+        // Each was moved aside as it is, and a file written in its place.
+        EXPECT_TRUE (isFifo (fifo.getSiblingFile ("fifo.xml.unreadable")));
+        const auto keptLink = zeroLink.getSiblingFile ("zero.xml.unreadable");
+        EXPECT_TRUE (keptLink.isSymbolicLink());
+        EXPECT_EQ (keptLink.getLinkedTarget(), juce::File ("/dev/zero"));
+
+        for (const auto& path : { fifo, zeroLink })
+            EXPECT_EQ (mxq::AppOptions::loadOptionsTree (path)["changed"], juce::var ("2"));
     }
 
     TEST_F (AppOptionsTest, AFifoSwappedInUnderARunningStoreStallsNothing)
@@ -475,7 +482,8 @@ namespace
         store.stopTimer();
 
         EXPECT_EQ (*held, 0);
-        EXPECT_TRUE (isFifo (file));
+        EXPECT_TRUE (isFifo (file.getSiblingFile ("options.xml.unreadable")));
+        EXPECT_EQ (onDisk ("a"), juce::var ("2"));
     }
 
     // Each store keeps what the file cannot carry out of it, and says so, so
@@ -553,30 +561,6 @@ namespace
             // Never a placeholder in place of the value.
             EXPECT_FALSE (file.loadFileAsString().contains ("[Array]"));
             EXPECT_FALSE (file.loadFileAsString().contains ("Object 0x"));
-        }
-    }
-
-    TEST_F (LoggingAppOptionsTest, AStoreNeverWritesOverAFileItCouldNotRead)
-    {
-        // Another program's file, too large for a store to read.
-        const auto large = "<state other=\"" + juce::String::repeatedString ("x", 1024 * 1024) + "\"/>";
-
-        for (const auto& text : { juce::String ("<state a=\"1\""), large })
-        {
-            ASSERT_TRUE (file.replaceWithText (text));
-
-            {
-                juce::ValueTree initial ("state");
-                initial.setProperty ("default", 1, nullptr);
-                auto store = makeStore (initial);
-
-                store->getOptions().setProperty ("changed", 2, nullptr);
-                store->timerCallback();
-                store->save();
-            }
-
-            EXPECT_TRUE (file.loadFileAsString() == text);
-            EXPECT_TRUE (loggedText().contains ("Not saving over an options file that could not be read: " + file.getFullPathName()));
         }
     }
 
