@@ -208,11 +208,18 @@ MXQ_TEST_CHILD_ENTRY (logFlatOutWhileTheMessageThreadRuns)
         });
 
     // The loggers keep their own time: a message thread that waits for the
-    // writer shows as a long gap, not as a hang.
-    zoli_test::pumpMessagesUntil ([&] { return finished == numLoggers; }, (int) runMs + 120000);
+    // writer shows as a long gap, not as a hang. Meanwhile, how far the
+    // writer fell behind.
+    size_t mostQueued = 0;
+    zoli_test::pumpMessagesUntil ([&]
+    {
+        mostQueued = std::max (mostQueued, manager.getNumQueuedEntries());
+        return finished == numLoggers;
+    }, (int) runMs + 120000);
 
     child.note ("longestGapMs", heartbeat.getLongestGapMs());
     child.note ("largestFolder", (double) folderWatch.getLargest());
+    child.note ("mostQueued", (double) mostQueued);
 
     for (auto& t : loggers)
         t.join();
@@ -241,8 +248,8 @@ TEST_P (RunawayLoggers, NeitherHoldUpTheMessageThreadNorGrowTheFolder)
     ASSERT_TRUE (run.started);
     ASSERT_EQ (run.exitCode, 0);
     ASSERT_TRUE (run.has ("longestGapMs"));
-    std::printf ("longest wait of the message thread %.0f ms, largest folder %.0f bytes\n",
-                 run.get ("longestGapMs"), run.get ("largestFolder"));
+    std::printf ("longest wait of the message thread %.0f ms, largest folder %.0f bytes, most entries queued %.0f\n",
+                 run.get ("longestGapMs"), run.get ("largestFolder"), run.get ("mostQueued"));
 
     // A message thread that waits for the writer's lock waits as long as the
     // loggers keep it busy: most of the run. The bound leaves room for a
@@ -255,12 +262,10 @@ TEST_P (RunawayLoggers, NeitherHoldUpTheMessageThreadNorGrowTheFolder)
     EXPECT_EQ (fileNamesIn (run.folder.folder),
                juce::StringArray (AnalyticsManager::logFileName, AnalyticsManager::backupLogFileName));
 
-    // The premise: entries came faster than they could be written, and the
-    // log says how many went.
-    const auto entries = run.entries();
-    EXPECT_GT (entries.size(), 10u);
-    EXPECT_TRUE (std::any_of (entries.begin(), entries.end(), [] (const auto& e)
-                              { return e.message.contains ("log entries were dropped here"); }));
+    // The premise: entries came faster than they could be written (the
+    // queue filled), and the writer kept writing.
+    EXPECT_GE (run.get ("mostQueued"), (double) AnalyticsManager::maxQueuedEntries);
+    EXPECT_GT (run.entries().size(), 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P (AnalyticsManager, RunawayLoggers, ::testing::Values (
