@@ -79,8 +79,8 @@ cmake --build build --parallel "$jobs"
 step "Unit and host tests (CTest)"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-# Audio-thread races: the processors' thread tests again, built with
-# ThreadSanitizer.
+# Races: the processors' thread tests again, and the framework log's tests
+# that exercise its writer thread, built with ThreadSanitizer.
 step "ThreadSanitizer: build and run"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZOLI_SANITIZER=thread
 cmake --build build-tsan --parallel "$jobs" --target zoli_thread_tests

@@ -47,6 +47,7 @@
 
 // error_handling
 #include "error_handling/LogEntry.cpp"
+#include "error_handling/AlternateSignalStack.cpp"
 #include "error_handling/CrashReportRoutine.cpp"
 #include "error_handling/ErrorAlertGate.cpp"
 #include "error_handling/AnalyticsManager.cpp"

@@ -53,6 +53,7 @@
 
 // error_handling
 #include "error_handling/LogEntry.h"
+#include "error_handling/AlternateSignalStack.h"
 #include "error_handling/CrashReportRoutine.h"
 #include "error_handling/ErrorAlertGate.h"
 #include "error_handling/AnalyticsManager.h"

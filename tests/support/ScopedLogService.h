@@ -20,6 +20,7 @@
 #include "TempFolder.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -109,12 +110,18 @@ public:
         manager.reset();
     }
 
+    /** The log is read back from its file, so by default the writer never
+        moves it aside on its own, however much a test logs; the timer still
+        does, at its check every few seconds, and a test can call
+        timerCallback() itself.
+    */
     static mxq::AnalyticsManager::Settings defaultSettings()
     {
         mxq::AnalyticsManager::Settings settings;
         settings.version = "1.0.0";
         settings.userData = "test-user";
         settings.pluginName = "Zoli";
+        settings.writerRotationSize = std::numeric_limits<juce::int64>::max();
         return settings;
     }
 

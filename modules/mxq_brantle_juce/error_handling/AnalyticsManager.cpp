@@ -45,14 +45,19 @@ namespace
             gate->finish (text);
     }
 
-    LogEntry makeDroppedEntriesNote (juce::uint64 numDropped)
+    LogEntry makeNote (int sourceLine, const juce::String& message)
     {
         LogEntry note;
         note.sourceFile = __FILE__;
-        note.sourceLine = __LINE__;
+        note.sourceLine = sourceLine;
         note.criticality = AnalyticsManager::warning;
-        note.message = juce::String (numDropped) + " log entries were dropped here: they came faster than they could be written.";
+        note.message = message;
         return note;
+    }
+
+    LogEntry makeDroppedEntriesNote (juce::uint64 numDropped)
+    {
+        return makeNote (__LINE__, juce::String (numDropped) + " log entries were dropped here: they came faster than they could be written.");
     }
 
     // JUCE opens libcurl only when the first request is made, and dereferences
@@ -300,14 +305,35 @@ void AnalyticsManager::createLogger()
 
 void AnalyticsManager::writeQueuedEntries()
 {
+    // Only what is queued now: callers that log faster than we write would
+    // otherwise keep this going for ever. The writer thread takes entries
+    // off the queue only under the files' lock, so once a batch here has
+    // had the lock, whatever it took before is in the log too.
+    auto left = getNumQueuedEntries();
+
+    do
+    {
+        const auto taken = writeBatch (juce::jmin (left, maxBatchEntries));
+
+        if (taken == 0)
+            return;
+
+        left -= juce::jmin (left, taken);
+    }
+    while (left > 0);
+}
+
+size_t AnalyticsManager::writeBatch (size_t maxEntries)
+{
     const juce::ScopedLock fileScope (fileLock);
 
     if (logger == nullptr)
-        return;
+        return 0;
 
     const auto userData = settings.userData;
+    size_t taken = 0;
 
-    for (;;)
+    while (taken < maxEntries)
     {
         QueuedEntry next;
 
@@ -315,17 +341,26 @@ void AnalyticsManager::writeQueuedEntries()
             const juce::ScopedLock queueScope (queueLock);
 
             if (queue.empty())
-                return;
+                break;
 
             next = std::move (queue.front());
             queue.pop_front();
         }
 
+        ++taken;
         writeEntry (std::move (next.entry), userData);
 
         if (next.numDroppedAfter > 0)
             writeEntry (makeDroppedEntriesNote (next.numDroppedAfter), userData);
+
+        // Checked after every entry, so the log never gets far past the
+        // limit; the batch ends there, so that an upload the move asked for
+        // goes before more is written.
+        if (rotateIfLargerThan (juce::jmax (rotationSize, settings.writerRotationSize)))
+            break;
     }
+
+    return taken;
 }
 
 void AnalyticsManager::writeEntry (LogEntry entry, const juce::String& userData)
@@ -333,42 +368,105 @@ void AnalyticsManager::writeEntry (LogEntry entry, const juce::String& userData)
     if (entry.message.isEmpty())
         return;
 
+    writeLine (formatEntry (std::move (entry), userData));
+}
+
+juce::String AnalyticsManager::formatEntry (LogEntry entry, const juce::String& userData)
+{
     entry.userData = userData;
     entry.timestamp = juce::Time::getCurrentTime().toISO8601 (true);
-    logger->logMessage (entry.toString());
+    return entry.toString();
+}
+
+void AnalyticsManager::writeLine (const juce::String& line)
+{
+    logger->logMessage (line);
+
+    if (logFile.existsAsFile())
+        return;
+
+    // The folder was removed under us, and the logger writes nothing
+    // without it, silently: make it again, so that neither this entry, nor
+    // the ones after it, nor a crash report are lost.
+    folder.createDirectory();
+    createLogger();
+    logger->logMessage (formatEntry (makeNote (__LINE__, "The log folder had gone and was made again; "
+                                                         "entries written just before may be missing."),
+                                     settings.userData));
+    logger->logMessage (line);
+}
+
+bool AnalyticsManager::rotateIfLargerThan (juce::int64 limit)
+{
+    if (logger == nullptr)
+        return false; // no folder: nothing of ours to move
+
+    const auto logSize = logFile.getSize();
+
+    if (logSize <= limit)
+        return false;
+
+    // A backup goes only once it has been sent. With nowhere to send it, it
+    // would stay for ever and hold the log back from rotating: replace it.
+    // With a server that does not take it, the log waits for it only so
+    // long, or a server down for weeks would fill the disk.
+    juce::int64 unsentBackupSize = 0;
+
+    if (isUploadEnabled() && backupLogFile.exists())
+    {
+        if (logSize <= juce::jmax (maxUnsentLogSize, limit))
+            return false;
+
+        unsentBackupSize = juce::jmax ((juce::int64) 1, backupLogFile.getSize());
+    }
+
+    logger.reset();
+    const bool moved = logFile.moveFileTo (backupLogFile);
+    createLogger();
+
+    if (moved && unsentBackupSize > 0)
+    {
+        ++numReplacedBackups;
+        replacedBackupBytes += unsentBackupSize;
+
+        writeEntry (makeNote (__LINE__, "A log backup of " + juce::String (unsentBackupSize)
+                                            + " bytes could not be sent and was replaced by a newer one ("
+                                            + juce::String (numReplacedBackups) + " replaced unsent so far, "
+                                            + juce::String (replacedBackupBytes) + " bytes in all)."),
+                    settings.userData);
+    }
+
+    requestUpload();
+    return true;
 }
 
 void AnalyticsManager::run()
 {
+    // A stack overflow on this thread still leaves room for the crash report.
+    const AlternateSignalStack signalStack;
+
     do
     {
         if (uploadRequested.exchange (false))
             uploadCrashReport();
 
-        writeQueuedEntries();
-        wait (500);
+        // One batch at a time: an upload asked for meanwhile goes between
+        // batches, and the wait comes only once the queue is empty.
+        if (writeBatch (maxBatchEntries) == 0 || getNumQueuedEntries() == 0)
+            wait (500);
     }
     while (! threadShouldExit());
 }
 
 void AnalyticsManager::timerCallback()
 {
-    const juce::ScopedLock sl (fileLock);
+    // The message thread never waits for the writer: while it is in the
+    // middle of a batch, the next tick tries again. Should the log grow far
+    // meanwhile, the writer moves it aside itself.
+    const juce::CriticalSection::ScopedTryLockType sl (fileLock);
 
-    if (logger == nullptr)
-        return; // no folder: nothing of ours to move
-
-    // A backup goes only once it has been sent. With nowhere to send it, it
-    // would stay for ever and hold the log back from rotating: replace it.
-    const bool backupInTheWay = isUploadEnabled() && backupLogFile.exists();
-
-    if (logFile.getSize() > rotationSize && ! backupInTheWay)
-    {
-        logger.reset();
-        logFile.moveFileTo (backupLogFile);
-        createLogger();
-        requestUpload();
-    }
+    if (sl.isLocked())
+        rotateIfLargerThan (rotationSize);
 }
 
 void AnalyticsManager::requestUpload()
@@ -425,16 +523,30 @@ void AnalyticsManager::uploadCrashReport()
         if (threadShouldExit())
             return;
 
-        const auto size = file.getSize();
+        juce::int64 size = 0;
+        juce::Time modified;
 
-        if (size > maxUploadSize)
         {
-            file.moveFileTo (file.withFileExtension (".large"));
-            continue;
+            // The log may be moved onto the backup at any moment.
+            const juce::ScopedLock sl (fileLock);
+            size = file.getSize();
+            modified = file.getLastModificationTime();
+
+            if (size > maxUploadSize)
+            {
+                file.moveFileTo (file.withFileExtension (".large"));
+                continue;
+            }
         }
 
         if (size > 0 && uploadFile (file, fieldName))
-            file.deleteFile();
+        {
+            // A backup replaced while it was being sent is another one, not sent yet.
+            const juce::ScopedLock sl (fileLock);
+
+            if (file.getSize() == size && file.getLastModificationTime() == modified)
+                file.deleteFile();
+        }
     }
 }
 
@@ -447,7 +559,7 @@ bool AnalyticsManager::uploadFile (const juce::File& file, const juce::String& f
 
     // The fields travel in the POST body as a multipart form, never in the address.
     juce::WebInputStream stream (request, true);
-    stream.withConnectionTimeout (uploadTimeoutMs);
+    stream.withConnectionTimeout (settings.uploadTimeoutMs);
     // A redirect could lead anywhere, over any scheme.
     stream.withNumRedirectsToFollow (0);
 

@@ -18,11 +18,25 @@ namespace mxq
     cannot exhaust memory: past maxQueuedEntries waiting entries, new ones are
     dropped and the log notes how many went missing where; while an ERROR
     alert waits to be shown, later errors are counted in it instead of
-    posting alerts of their own. A timer moves the log aside once it grows
-    past rotationSize bytes, and the writer thread then sends the moved log
-    and any crash report to the upload endpoint, if one is set. With uploads
-    on, the next move waits until the backup has been sent; with them off,
-    each move replaces the backup.
+    posting alerts of their own. A timer moves the log aside once it has
+    grown past rotationSize bytes, and the writer thread then sends the moved
+    log and any crash report to the upload endpoint, if one is set. With
+    uploads on, the next move waits until the backup has been sent, unless
+    the log has grown past maxUnsentLogSize meanwhile: then the waiting
+    backup is replaced and the new log says so. With uploads off, each move
+    replaces the backup.
+
+    The timer's period also spaces out the uploads. Entries that come faster
+    than that would make the log grow between two checks without bound: once
+    it passes Settings::writerRotationSize, the writer moves it aside itself.
+    So the folder holds two logs of about those sizes, however fast entries
+    come and whatever the server does.
+
+    The writer writes in batches of at most maxBatchEntries, letting go of
+    the files between them. The timer, on the message thread, only tries the
+    files' lock and comes back at its next tick when the writer has it: the
+    message thread never waits for the writer. If the folder is removed while
+    the service runs, the writer makes it again.
 
     At most one manager is active per process: a second one constructed while
     another exists keeps its own files but log() does not reach it.
@@ -62,6 +76,12 @@ public:
         /** Sends what an earlier run left behind as soon as the writer starts. */
         bool uploadAtStart = true;
         int rotationCheckIntervalMs = 5000;
+        /** Past this size, the writer moves the log aside as it writes,
+            without waiting for the timer. Never below rotationSize.
+        */
+        juce::int64 writerRotationSize = 64 * 1024;
+        /** How long an upload waits to connect, and for a reply that has stopped coming. */
+        int uploadTimeoutMs = 20000;
         /** Shows an alert (title, text) on the message thread; when empty,
             errors get JUCE's asynchronous alert window and the crash notice a
             native message box.
@@ -100,6 +120,12 @@ public:
     /** Queues the entry, or drops it (and counts it) when the queue is full. */
     void enqueueEntry (const LogEntry& entry);
     void createLogger();
+
+    /** Writes the entries queued when it is called, in batches, and moves
+        the log aside whenever it passes writerRotationSize. Entries queued meanwhile
+        are left to the writer thread, so that this ends however fast they
+        come.
+    */
     void writeQueuedEntries();
     void uploadCrashReport();
 
@@ -131,9 +157,11 @@ public:
     static bool isAllowedEndpoint (const juce::String& address);
 
     static constexpr juce::int64 rotationSize = 1024;
+    /** How large the log may grow while its backup waits to be sent. */
+    static constexpr juce::int64 maxUnsentLogSize = 1024 * 1024;
     static constexpr size_t maxQueuedEntries = 10000;
+    static constexpr size_t maxBatchEntries = 64;
     static constexpr juce::int64 maxUploadSize = 18000000;
-    static constexpr int uploadTimeoutMs = 20000;
     static constexpr int maxReplySize = 65536;
     static constexpr const char* logFileName = "log.txt";
     static constexpr const char* backupLogFileName = "log_backup.txt";
@@ -148,7 +176,15 @@ private:
         juce::uint64 numDroppedAfter = 0;
     };
 
+    /** Writes at most maxEntries entries; how many it took off the queue. */
+    size_t writeBatch (size_t maxEntries);
     void writeEntry (LogEntry entry, const juce::String& userData);
+    static juce::String formatEntry (LogEntry entry, const juce::String& userData);
+    void writeLine (const juce::String& line);
+    /** Moves the log aside once it is larger than the limit, unless a
+        backup waits to be sent; the file lock must be held.
+    */
+    bool rotateIfLargerThan (juce::int64 limit);
     bool uploadFile (const juce::File& file, const juce::String& fieldName);
     void showCrashNoticeIfNeeded();
     void cancelUpload();
@@ -165,6 +201,10 @@ private:
     const juce::File logFile;
     const juce::File backupLogFile;
     std::optional<juce::URL> uploadAddress;
+
+    // Unsent backups replaced so far, and their bytes; under the file lock.
+    juce::int64 numReplacedBackups = 0;
+    juce::int64 replacedBackupBytes = 0;
 
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;

@@ -3,6 +3,8 @@
  #include <unistd.h>
  #include <execinfo.h>
  #include <csignal>
+ #include <cerrno>
+ #include <sys/stat.h>
  #define MXQ_CRASH_REPORT_POSIX 1
 #else
  #define MXQ_CRASH_REPORT_POSIX 0
@@ -51,6 +53,52 @@ namespace
     {
         static InstalledHandlers handlers;
         return handlers;
+    }
+
+    // The arming thread's own stack for the handlers, while armed.
+    std::unique_ptr<AlternateSignalStack>& armingThreadsSignalStack()
+    {
+        static std::unique_ptr<AlternateSignalStack> stack;
+        return stack;
+    }
+
+    /** Makes the folders above a file, as mkdir -p would: the folder may
+        have been removed while we ran. Safe in a signal handler. */
+    void makeParentFolders (const char* filePath)
+    {
+        char path[sizeof (CrashReportTarget::reportPath)];
+        size_t length = 0;
+
+        while (filePath[length] != 0 && length + 1 < sizeof (path))
+        {
+            path[length] = filePath[length];
+            ++length;
+        }
+
+        path[length] = 0;
+
+        for (size_t i = 1; i < length; ++i)
+        {
+            if (path[i] != '/')
+                continue;
+
+            path[i] = 0;
+            ::mkdir (path, 0755);
+            path[i] = '/';
+        }
+    }
+
+    int openForWriting (const char* path)
+    {
+        auto fd = ::open (path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+        if (fd < 0 && errno == ENOENT)
+        {
+            makeParentFolders (path);
+            fd = ::open (path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        }
+
+        return fd;
     }
 
     void writeAll (int fd, const char* data, size_t size)
@@ -278,6 +326,11 @@ bool CrashReportRoutine::arm (const juce::File& reportFile, const juce::File& no
     // signal handler; do it now.
     void* frames[2];
     ::backtrace (frames, 2);
+
+    // A stack overflow leaves no room to run the handler on. This covers
+    // the arming thread (the writer thread has one of its own); other
+    // threads are covered only if whoever made them gave them one.
+    armingThreadsSignalStack() = std::make_unique<AlternateSignalStack>();
    #endif
 
     crashTarget.armed.store (true);
@@ -287,6 +340,10 @@ bool CrashReportRoutine::arm (const juce::File& reportFile, const juce::File& no
 void CrashReportRoutine::disarm()
 {
     crashTarget.armed.store (false);
+
+   #if MXQ_CRASH_REPORT_POSIX
+    armingThreadsSignalStack().reset();
+   #endif
 }
 
 bool CrashReportRoutine::isArmed()
@@ -305,8 +362,15 @@ void CrashReportRoutine::install (juce::SystemStats::CrashHandlerFunction handle
 
     juce::SystemStats::setApplicationCrashHandler (handler);
 
+    // JUCE installs its handler for the thread's own stack, which a stack
+    // overflow has used up: run it on the alternate stack where there is one.
     for (size_t i = 0; i < std::size (crashSignals); ++i)
-        ::sigaction (crashSignals[i], nullptr, &handlers.ours[i]);
+    {
+        auto& ours = handlers.ours[i];
+        ::sigaction (crashSignals[i], nullptr, &ours);
+        ours.sa_flags |= SA_ONSTACK;
+        ::sigaction (crashSignals[i], &ours, nullptr);
+    }
 
     handlers.installed = true;
    #else
@@ -363,22 +427,26 @@ void CrashReportRoutine::writeReport()
         return;
 
    #if MXQ_CRASH_REPORT_POSIX
-    const auto fd = ::open (crashTarget.reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The interrupted code may be about to read errno.
+    const auto savedErrno = errno;
+    const auto fd = openForWriting (crashTarget.reportPath);
 
-    if (fd < 0)
-        return;
+    if (fd >= 0)
+    {
+        writeAll (fd, crashTarget.header, crashTarget.headerLength);
 
-    writeAll (fd, crashTarget.header, crashTarget.headerLength);
+        void* frames[128];
+        const auto numFrames = ::backtrace (frames, (int) std::size (frames));
+        ::backtrace_symbols_fd (frames, numFrames, fd);
+        ::close (fd);
 
-    void* frames[128];
-    const auto numFrames = ::backtrace (frames, (int) std::size (frames));
-    ::backtrace_symbols_fd (frames, numFrames, fd);
-    ::close (fd);
+        const auto noticeFd = openForWriting (crashTarget.noticePath);
 
-    const auto noticeFd = ::open (crashTarget.noticePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (noticeFd >= 0)
+            ::close (noticeFd);
+    }
 
-    if (noticeFd >= 0)
-        ::close (noticeFd);
+    errno = savedErrno;
    #else
     // Two threads that fault at once: one report.
     static std::atomic<bool> writing { false };

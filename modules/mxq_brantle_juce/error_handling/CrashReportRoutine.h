@@ -11,7 +11,12 @@ namespace mxq
 */
 struct CrashReportRoutine
 {
-    /** Prepares the report for the given files; false when a path is too long. */
+    /** Prepares the report for the given files; false when a path is too
+        long. Where crashes come as signals, the calling thread also gets an
+        alternate signal stack until disarm(), so that a stack overflow on it
+        is reported too; disarm() gives back the stack it had, when called on
+        the same thread.
+    */
     static bool arm (const juce::File& reportFile, const juce::File& noticeFile, const juce::String& version);
     static void disarm();
     static bool isArmed();
@@ -27,7 +32,9 @@ struct CrashReportRoutine
     static void uninstall();
 
     /** Writes "Version:<version>\n", then the stack of the calling thread, to
-        the report file, and creates the notice file. Does nothing unless armed.
+        the report file, and creates the notice file. Where crashes come as
+        signals, it makes the report's folder again if it has gone. Does
+        nothing unless armed.
 
         On Windows, called from the routine's exception filter, the report
         names the exception ("Exception 0x<code>") and gives the stack from

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <regex>
 #include <thread>
 
@@ -329,7 +330,11 @@ TEST (AnalyticsLog, AFullQueueDropsEntriesAndTheLogSaysHowManyWhereTheyWent)
 
 TEST (AnalyticsLog, TwoThreadsLoggingErrorsInALoopKeepTheQueueAndTheWaitingAlertsBounded)
 {
-    ScopedLogService service;
+    // The log is read back whole at the end: the timer must not move it
+    // aside, however long a slow (sanitizer) build takes to get there.
+    auto settings = ScopedLogService::defaultSettings();
+    settings.rotationCheckIntervalMs = std::numeric_limits<int>::max();
+    ScopedLogService service (settings);
     auto& manager = service.getManager();
     constexpr int perThread = 25000;
 

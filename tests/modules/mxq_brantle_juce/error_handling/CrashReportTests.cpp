@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 using mxq::AnalyticsManager;
@@ -86,6 +87,104 @@ TEST (CrashReport, IsWrittenWhenTheProcessFaultsAndAnnouncedAtTheNextStart)
     EXPECT_EQ ((*alerts)[0], "Sorry|Zoli crashed.  Restart it to automatically submit a crash report.  "
                              "If it repeatedly crashes please contact technical support.");
     EXPECT_TRUE (report.existsAsFile()); // kept until it has been sent
+}
+
+// Recurses until the stack runs out: frames of a kilobyte, each used after
+// the call, so that no compiler turns it into a loop.
+volatile bool stopRecursing = false;
+
+int recurseWithoutEnd (int depth)
+{
+    volatile char frame[1024];
+    frame[depth % 1024] = (char) depth;
+
+    if (stopRecursing)
+        return 0;
+
+    return recurseWithoutEnd (depth + 1) + frame[depth % 1024];
+}
+
+/** Starts a service with the crash handler installed, then overflows the
+    stack of this thread, or of one that has an alternate signal stack of
+    its own, as the log's writer thread has. */
+int overflowAStack (bool onAnotherThread)
+{
+    const auto* folder = std::getenv (crashFolderVariable);
+
+    if (folder == nullptr)
+        return 2;
+
+    auto settings = crashSettings (juce::File (juce::String::fromUTF8 (folder)));
+    settings.installCrashHandler = true;
+    AnalyticsManager manager (settings);
+
+    if (onAnotherThread)
+    {
+        std::thread overflowing ([]
+        {
+            const mxq::AlternateSignalStack signalStack;
+            recurseWithoutEnd (0);
+        });
+        overflowing.join();
+    }
+    else
+    {
+        recurseWithoutEnd (0);
+    }
+
+    std::puts ("still running after the overflow");
+    return 1;
+}
+
+MXQ_TEST_CHILD_ENTRY (overflowTheArmingThreadsStack)        { return overflowAStack (false); }
+MXQ_TEST_CHILD_ENTRY (overflowAThreadWithItsOwnSignalStack) { return overflowAStack (true); }
+
+class CrashReportOnStackOverflow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P (CrashReportOnStackOverflow, IsWrittenFromTheAlternateStack)
+{
+    mxq::test::TempFolder temp;
+    mxq::test::TestChild child (GetParam(), { { crashFolderVariable, temp.folder.getFullPathName().toStdString() } });
+    ASSERT_TRUE (child.started());
+    EXPECT_NE (child.waitForExit (60000), 1) << "still running after the overflow";
+
+    const auto report = temp.folder.getChildFile (AnalyticsManager::crashReportFileName);
+    ASSERT_TRUE (report.existsAsFile());
+
+    const auto text = report.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("Version:9.8.7\n")) << text;
+    // The stack walked from the handler back into the recursion: as many
+    // frames as the report takes.
+    EXPECT_GE (juce::StringArray::fromLines (text.trim()).size(), 100) << text;
+    EXPECT_TRUE (temp.folder.getChildFile (AnalyticsManager::crashNoticeFileName).existsAsFile());
+}
+
+INSTANTIATE_TEST_SUITE_P (CrashReport, CrashReportOnStackOverflow,
+                          ::testing::Values ("overflowTheArmingThreadsStack", "overflowAThreadWithItsOwnSignalStack"),
+                          [] (const auto& info) { return std::string (info.param); });
+
+TEST (CrashReport, TheArmingThreadHasAnAlternateSignalStackOnlyWhileAServiceIsActive)
+{
+    stack_t before {};
+    ASSERT_EQ (::sigaltstack (nullptr, &before), 0);
+
+    {
+        mxq::test::TempFolder temp;
+        AnalyticsManager manager (crashSettings (temp.folder));
+
+        stack_t during {};
+        ASSERT_EQ (::sigaltstack (nullptr, &during), 0);
+        EXPECT_EQ (during.ss_flags & SS_DISABLE, 0);
+        EXPECT_NE (during.ss_sp, before.ss_sp);
+        EXPECT_GE (during.ss_size, mxq::AlternateSignalStack::getUsableSize());
+    }
+
+    // What the thread had before (the sanitizers give it one) is back.
+    stack_t after {};
+    ASSERT_EQ (::sigaltstack (nullptr, &after), 0);
+    EXPECT_EQ (after.ss_sp, before.ss_sp);
+    EXPECT_EQ (after.ss_size, before.ss_size);
+    EXPECT_EQ (after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
 }
 
 // An application that keeps its own crash hook and writes the report from it.

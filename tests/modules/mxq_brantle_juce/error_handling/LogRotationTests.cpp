@@ -49,6 +49,7 @@ struct RotationCase
     bool backupExists;
     bool uploads;
     bool rotates;
+    bool replacesABackupToSend = false;
 };
 
 void PrintTo (const RotationCase& c, std::ostream* os) { *os << c.name; }
@@ -82,8 +83,18 @@ TEST_P (LogRotation, MovesTheLogAsidePastTheLimitUnlessABackupAwaitsUpload)
         EXPECT_FALSE (logFile.loadFileAsString().contains ("xxxx"));
 
         AnalyticsManager::log ("a.cpp", 1, AnalyticsManager::info, "after rotation");
-        EXPECT_EQ (rotating.service.entries().size(), 1u);
+        EXPECT_EQ (rotating.service.entriesAt ("INFO").size(), 1u);
         EXPECT_TRUE (mxq::test::readLogEntries (backup).empty());
+
+        // The backup that waited to be sent is lost: the new log says so.
+        const auto notes = rotating.service.entriesAt ("WARNING");
+        ASSERT_EQ (notes.size(), c.replacesABackupToSend ? 1u : 0u);
+
+        if (c.replacesABackupToSend)
+        {
+            EXPECT_TRUE (notes[0].message.startsWith ("A log backup of 17 bytes could not be sent and was replaced"))
+                << notes[0].message;
+        }
     }
     else
     {
@@ -102,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P (AnalyticsManager, LogRotation, ::testing::Values (
     RotationCase { "oneByteOverWithUploads",                1025, false, true,  true },
     RotationCase { "oneByteOverWithABackupToSend",          1025, true,  true,  false },
     RotationCase { "farOverWithABackupToSend",            100000, true,  true,  false },
+    RotationCase { "atTheUnsentLimitWithABackupToSend",   AnalyticsManager::maxUnsentLogSize,     true, true, false },
+    RotationCase { "pastTheUnsentLimitReplacingABackupToSend", AnalyticsManager::maxUnsentLogSize + 1, true, true, true, true },
     RotationCase { "oneByteOverReplacingAnUnsendableBackup", 1025, true,  false, true },
     RotationCase { "farOverReplacingAnUnsendableBackup",  100000, true,  false, true },
     RotationCase { "empty",                                    0, false, false, false }),
@@ -132,6 +145,7 @@ TEST (LogRotationOnce, WithoutUploadsTheFolderStaysSmallHoweverMuchIsLogged)
     ScopedLogService service;
     auto& manager = service.getManager();
     ASSERT_FALSE (manager.isUploadEnabled());
+    ASSERT_TRUE (manager.stopThread (10000)); // the test writes and checks, in turn
 
     const auto filler = juce::String::repeatedString ("x", 150);
     // A batch's lines are well under this; without rotation the log passes it
