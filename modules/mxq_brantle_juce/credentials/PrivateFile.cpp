@@ -220,7 +220,17 @@ juce::Result PrivateFile::replace (const juce::File& file, const void* data, siz
     if (written.failed())
         return written;
 
-    return temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : privatefile::failure (file);
+    // A move that replaces a file and nothing else, in one step. JUCE's own
+    // replacement (ReplaceFileW) would move a folder in the way aside and
+    // report success, and leaves a backup beside a target that another
+    // program holds open. The temporary file goes with its holder whichever
+    // way this ends.
+    if (::MoveFileExW (temporary.getFile().getFullPathName().toWideCharPointer(),
+                       file.getFullPathName().toWideCharPointer(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return juce::Result::ok();
+
+    return privatefile::failure (file);
 }
 
 #endif

@@ -94,12 +94,11 @@ TEST (WindowsPrivateFile, ReplaceWritesTheWholeFileOrNothing)
         runReplaceCase (c);
 }
 
-// Fails under Wine, whose ReplaceFileW (JUCE's TemporaryFile replaces its
-// target with it) leaves a backup "rf*.tmp" beside the target for each of
-// JUCE's five attempts when the target is held open, and moves a folder in
-// the way aside to such a name and reports success. To be enabled once the
-// replacement is a move that may replace a file and nothing else.
-TEST (WindowsPrivateFile, DISABLED_ReplaceThatCannotBeDoneLeavesEverythingAsItWas)
+// Through ReplaceFileW (how JUCE's TemporaryFile replaces its target) a
+// backup "rf*.tmp" was left beside a target held open, once for each of
+// JUCE's five attempts, and a folder in the way was moved aside to such a
+// name with success reported.
+TEST (WindowsPrivateFile, ReplaceThatCannotBeDoneLeavesEverythingAsItWas)
 {
     const ReplaceCase cases[] = {
         { "over a file another program holds open", writeOld, true, false,
