@@ -451,8 +451,10 @@ void AnalyticsManager::run()
             uploadCrashReport();
 
         // One batch at a time: an upload asked for meanwhile goes between
-        // batches, and the wait comes only once the queue is empty.
-        if (writeBatch (maxBatchEntries) == 0 || getNumQueuedEntries() == 0)
+        // batches, and the wait comes only once the queue is empty. With
+        // nothing queued the files are left alone, so that the timer always
+        // finds them free while the service is idle.
+        if (getNumQueuedEntries() == 0 || writeBatch (maxBatchEntries) == 0 || getNumQueuedEntries() == 0)
             wait (500);
     }
     while (! threadShouldExit());

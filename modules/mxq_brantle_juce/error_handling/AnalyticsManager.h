@@ -80,7 +80,10 @@ public:
             without waiting for the timer. Never below rotationSize.
         */
         juce::int64 writerRotationSize = 64 * 1024;
-        /** How long an upload waits to connect, and for a reply that has stopped coming. */
+        /** How long an upload waits to connect, and for a reply that has
+            stopped coming (rounded up to whole seconds; libcurl takes a few
+            seconds more to give up on a server that never answers).
+        */
         int uploadTimeoutMs = 20000;
         /** Shows an alert (title, text) on the message thread; when empty,
             errors get JUCE's asynchronous alert window and the crash notice a
@@ -122,9 +125,9 @@ public:
     void createLogger();
 
     /** Writes the entries queued when it is called, in batches, and moves
-        the log aside whenever it passes writerRotationSize. Entries queued meanwhile
-        are left to the writer thread, so that this ends however fast they
-        come.
+        the log aside whenever it passes writerRotationSize. Entries queued
+        meanwhile are left to the writer thread, so that this ends however
+        fast they come.
     */
     void writeQueuedEntries();
     void uploadCrashReport();
@@ -182,7 +185,8 @@ private:
     static juce::String formatEntry (LogEntry entry, const juce::String& userData);
     void writeLine (const juce::String& line);
     /** Moves the log aside once it is larger than the limit, unless a
-        backup waits to be sent; the file lock must be held.
+        backup waits to be sent and the log is not yet past maxUnsentLogSize.
+        The file lock must be held.
     */
     bool rotateIfLargerThan (juce::int64 limit);
     bool uploadFile (const juce::File& file, const juce::String& fieldName);

@@ -129,6 +129,9 @@ TEST (LogRotationOnce, WithUploadsASecondRotationWaitsForTheBackupToGo)
     mxq::test::writeFileOfSize (manager.getLogFile(), 2000);
     manager.timerCallback();
     ASSERT_TRUE (manager.getBackupLogFile().exists());
+    // Once the writer has sent it (and been turned down), it leaves the
+    // files alone, and the timer always gets them.
+    ASSERT_TRUE (rotating.server.waitForRequests (1));
 
     mxq::test::writeFileOfSize (manager.getLogFile(), 3000, 'y');
     manager.timerCallback();

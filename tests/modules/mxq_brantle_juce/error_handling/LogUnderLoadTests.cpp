@@ -197,12 +197,16 @@ MXQ_TEST_CHILD_ENTRY (logFlatOutWhileTheMessageThreadRuns)
     std::vector<std::thread> loggers;
     const auto end = juce::Time::getMillisecondCounterHiRes() + runMs;
 
+    // Each call hands over the same text (a copy is a reference), while the
+    // writer formats and writes all of it: the callers stay ahead of the
+    // writer, however many of them contend for the queue.
     for (int t = 0; t < numLoggers; ++t)
         loggers.emplace_back ([t, end, &finished]
         {
+            const auto text = "logger " + juce::String (t) + ": " + juce::String::repeatedString ("x", 4000);
+
             for (int i = 0; juce::Time::getMillisecondCounterHiRes() < end; ++i)
-                AnalyticsManager::log ("load.cpp", i, i % 1000 == 0 ? AnalyticsManager::error : AnalyticsManager::info,
-                                       "logger " + juce::String (t) + " entry " + juce::String (i));
+                AnalyticsManager::log ("load.cpp", i, i % 1000 == 0 ? AnalyticsManager::error : AnalyticsManager::info, text);
 
             ++finished;
         });
@@ -256,16 +260,18 @@ TEST_P (RunawayLoggers, NeitherHoldUpTheMessageThreadNorGrowTheFolder)
     // loaded machine handing out its cores in turn.
     EXPECT_LT (run.get ("longestGapMs"), 1500.0);
 
-    // Two logs of about the writer's limit, and nothing else.
-    const auto writerLimit = AnalyticsManager::Settings().writerRotationSize;
-    EXPECT_LE (run.get ("largestFolder"), 3.0 * (double) writerLimit);
+    // Two logs of about the writer's limit, and nothing else. More than one
+    // such log was written: the writer moved the log aside itself, and
+    // wrote on.
+    const auto writerLimit = (double) AnalyticsManager::Settings().writerRotationSize;
+    EXPECT_LE (run.get ("largestFolder"), 3.0 * writerLimit);
+    EXPECT_GT (run.get ("largestFolder"), writerLimit);
     EXPECT_EQ (fileNamesIn (run.folder.folder),
                juce::StringArray (AnalyticsManager::logFileName, AnalyticsManager::backupLogFileName));
-
-    // The premise: entries came faster than they could be written (the
-    // queue filled), and the writer kept writing.
-    EXPECT_GE (run.get ("mostQueued"), (double) AnalyticsManager::maxQueuedEntries);
     EXPECT_GT (run.entries().size(), 10u);
+
+    // The premise: the callers were ahead of the writer (the queue filled).
+    EXPECT_GE (run.get ("mostQueued"), (double) AnalyticsManager::maxQueuedEntries);
 }
 
 INSTANTIATE_TEST_SUITE_P (AnalyticsManager, RunawayLoggers, ::testing::Values (
