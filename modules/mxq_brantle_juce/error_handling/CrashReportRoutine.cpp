@@ -135,6 +135,38 @@ namespace
         return EXCEPTION_EXECUTE_HANDLER;
     }
 
+    /** Makes every missing folder above a path, as the writer does when
+        the log folder was removed under a running service: it goes through
+        the path in place and allocates nothing, since it runs in the crash
+        filter. */
+    void makeFoldersAbove (wchar_t* path)
+    {
+        for (auto* c = path; *c != 0; ++c)
+        {
+            if ((*c != L'\\' && *c != L'/') || c == path || c[-1] == L':' || c[-1] == L'\\' || c[-1] == L'/')
+                continue;
+
+            const auto separator = *c;
+            *c = 0;
+            ::CreateDirectoryW (path, nullptr);
+            *c = separator;
+        }
+    }
+
+    /** Creates the file, and the folders above it when they have gone. */
+    HANDLE createReportFile (wchar_t* path)
+    {
+        auto file = ::CreateFileW (path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+        if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_PATH_NOT_FOUND)
+        {
+            makeFoldersAbove (path);
+            file = ::CreateFileW (path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        }
+
+        return file;
+    }
+
     //==========================================================================
     // The report is written after a fault, when the heap may be broken: the
     // writer allocates nothing and formats into fixed storage. A release has
@@ -459,7 +491,7 @@ void CrashReportRoutine::writeReport()
 
     if (::MultiByteToWideChar (CP_UTF8, 0, crashTarget.reportPath, -1, path, (int) std::size (path)) != 0)
     {
-        writer.file = ::CreateFileW (path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        writer.file = createReportFile (path);
 
         if (writer.file != INVALID_HANDLE_VALUE)
         {
@@ -499,7 +531,7 @@ void CrashReportRoutine::writeReport()
 
     if (::MultiByteToWideChar (CP_UTF8, 0, crashTarget.noticePath, -1, path, (int) std::size (path)) != 0)
     {
-        const auto notice = ::CreateFileW (path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const auto notice = createReportFile (path);
 
         if (notice != INVALID_HANDLE_VALUE)
             ::CloseHandle (notice);

@@ -217,6 +217,12 @@ TEST (WindowsCrashReport, WrittenOnlyWhileArmedFromTheStackOfItsCaller)
     EXPECT_EQ (frames[0].module, ownModuleName());
     EXPECT_TRUE (map.nameAt (frames[0].offset).contains ("WrittenOnlyWhileArmed")) << map.nameAt (frames[0].offset);
 
+    // The folder removed while armed, as a user may clear it: made again.
+    ASSERT_TRUE (temp.folder.deleteRecursively());
+    mxq::CrashReportRoutine::writeReport();
+    EXPECT_TRUE (report.loadFileAsString().startsWith ("Version:9.8.7\n"));
+    EXPECT_TRUE (notice.existsAsFile());
+
     // Disarmed, nothing is written.
     report.deleteFile();
     notice.deleteFile();
