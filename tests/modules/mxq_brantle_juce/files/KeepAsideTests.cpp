@@ -1,6 +1,7 @@
 #include <mxq_brantle_juce/mxq_brantle_juce.h>
 #include <gtest/gtest.h>
 
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 #include "TestChildProcess.h"
 
@@ -11,9 +12,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -104,24 +103,7 @@ bool make (Kind kind, const juce::File& file)
         case Kind::linkToNowhere:  return ::symlink ("nowhere", path.toRawUTF8()) == 0;
         case Kind::folder:         return file.createDirectory().wasOk() && file.getChildFile ("inside").create().wasOk();
 
-        case Kind::socket:
-        {
-            // A socket file outlives the socket that made it.
-            sockaddr_un address {};
-            address.sun_family = AF_UNIX;
-
-            if (path.getNumBytesAsUTF8() >= sizeof (address.sun_path))
-                return false;
-
-            std::memcpy (address.sun_path, path.toRawUTF8(), path.getNumBytesAsUTF8());
-            const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
-            const bool bound = fd >= 0 && ::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
-
-            if (fd >= 0)
-                ::close (fd);
-
-            return bound;
-        }
+        case Kind::socket:         return mxq::test::makeSocketFile (path);
     }
 
     return false;

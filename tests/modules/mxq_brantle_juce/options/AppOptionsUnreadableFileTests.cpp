@@ -5,6 +5,7 @@
 
 #include "../interprocess/InterprocessTestSupport.h"
 #include "ScopedLogService.h"
+#include "SpecialFiles.h"
 #include "TestChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -49,22 +48,7 @@ namespace
                                              + "\"/>");
 
             case Bad::socket:
-            {
-                sockaddr_un address {};
-                address.sun_family = AF_UNIX;
-
-                if (path.getNumBytesAsUTF8() >= sizeof (address.sun_path))
-                    return false;
-
-                std::memcpy (address.sun_path, path.toRawUTF8(), path.getNumBytesAsUTF8());
-                const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
-                const bool bound = fd >= 0 && ::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
-
-                if (fd >= 0)
-                    ::close (fd);
-
-                return bound;
-            }
+                return mxq::test::makeSocketFile (path);
         }
 
         return false;

@@ -1,4 +1,5 @@
 #include "LibraryTestFixture.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 
 #include <csignal>
@@ -8,9 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -373,14 +372,7 @@ TEST_F (CrossDiskMoveTest, AMoveToAnotherDiskThatCannotBeMadeLeavesBothSidesAsTh
         { "a socket in the folder",
           [&] (CrossDiskMoveTest& t) { makeF (t, [] (const std::string& top)
           {
-              const int s = ::socket (AF_UNIX, SOCK_STREAM, 0);
-              struct sockaddr_un address {};
-              address.sun_family = AF_UNIX;
-              const auto path = top + "/socket";
-              ASSERT_LT (path.size(), sizeof (address.sun_path));
-              std::strcpy (address.sun_path, path.c_str());
-              ASSERT_EQ (::bind (s, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
-              ::close (s);
+              ASSERT_TRUE (mxq::test::makeSocketFile (juce::String (top + "/socket")));
           }); },
           "F", folderText },
 
