@@ -88,8 +88,19 @@ cmake --build build-tsan --parallel "$jobs" --target zoli_thread_tests
 # map its shadow memory on kernels that randomise more bits than Debian's.
 # The test programs run here outside CTest get a time-out of their own, so
 # that a hang ends the run with the program's name.
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    timeout --kill-after=30 1200 setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_thread_tests
+# The log's lines, which a Debug build of JUCE echoes, go to a file; when
+# the program fails, its failures, the race reported and its last lines are
+# shown (the whole is in the file).
+thread_log=build-tsan/zoli_thread_tests.log
+if ! TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    timeout --kill-after=30 1200 setarch "$(uname -m)" -R ./build-tsan/tests/plugin/zoli_thread_tests \
+        > "$thread_log" 2>&1; then
+    grep -E -B2 -A40 'Failure$|WARNING: ThreadSanitizer' "$thread_log" | head -n 400 || true
+    tail -n 40 "$thread_log"
+    echo "The whole output: $thread_log"
+    exit 1
+fi
+grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests? from .* ran' "$thread_log"
 
 # One clang build for AddressSanitizer and the fuzz targets: everything in it
 # (JUCE, the framework modules, the plug-in's shared code) is compiled with
