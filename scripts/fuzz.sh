@@ -60,7 +60,8 @@ for name in "${targets[@]}"; do
     # shellcheck source=/dev/null
     source "$description"
 
-    out="$build/fuzz-long/$name"
+    # Absolute: the program runs inside the build folder.
+    out="$PWD/$build/fuzz-long/$name"
     mkdir -p "$out/corpus"
     options=(-max_total_time=$((minutes * 60)) -timeout="$timeout" -print_final_stats=1
              -artifact_prefix="$out/")
@@ -72,7 +73,7 @@ for name in "${targets[@]}"; do
         cd "$build"
         HOME="$PWD/fuzz-home" ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
             UBSAN_OPTIONS="print_stacktrace=1" \
-            "$program" "${options[@]}" "$PWD/fuzz-long/$name/corpus" "$seeds"
+            "$program" "${options[@]}" "$out/corpus" "$seeds"
     ) > "$out/log.txt" 2>&1 &
     pids+=("$!")
 done
