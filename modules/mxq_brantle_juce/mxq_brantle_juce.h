@@ -72,6 +72,7 @@
 #include "serialisation/Utf8Check.h"
 #include "serialisation/VarComparison.h"
 #include "serialisation/TreePropertyValues.h"
+#include "serialisation/KeyPositionTable.h"
 #include "serialisation/XmlTextCheck.h"
 #include "serialisation/XmlTreeAssembler.h"
 #include "serialisation/XmlTreeReader.h"

@@ -114,8 +114,8 @@ namespace xmltextcheck
         bool rootSeen = false;
 
         // Reused from element to element and attribute to attribute.
-        std::vector<std::string_view> propertyNames, seenNames;
-        std::vector<bool> seenUsed;
+        std::vector<std::string_view> propertyNames;
+        KeyPositionTable namePositions;
         std::string value;
         uint32_t ignoredCharacter = 0;
 
@@ -315,26 +315,16 @@ namespace xmltextcheck
                 return false;
             }
 
-            // An open-addressing table at most half full: no allocation per
-            // name, and no sort of a hundred thousand of them.
-            size_t capacity = 16;
+            namePositions.reset (count);
 
-            while (capacity < count * 2)
-                capacity *= 2;
-
-            seenNames.assign (capacity, std::string_view());
-            seenUsed.assign (capacity, false);
-
-            for (const auto& name : propertyNames)
+            for (size_t p = 0; p < count; ++p)
             {
-                auto slot = std::hash<std::string_view>() (name) & (capacity - 1);
+                const auto name = propertyNames[p];
+                const auto found = namePositions.findOrAdd (std::hash<std::string_view>() (name), p,
+                                                            [&] (size_t at) { return propertyNames[at] == name; });
 
-                for (; seenUsed[slot]; slot = (slot + 1) & (capacity - 1))
-                    if (seenNames[slot] == name)
-                        return true;
-
-                seenUsed[slot] = true;
-                seenNames[slot] = name;
+                if (found != KeyPositionTable::none)
+                    return true;
             }
 
             return false;

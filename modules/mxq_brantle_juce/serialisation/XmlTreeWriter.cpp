@@ -142,8 +142,7 @@ namespace xmltreewriter
         std::string& out;
         const size_t maxBytes;
         std::vector<Attribute> attributes;
-        std::vector<size_t> slots;
-        static constexpr size_t noSlot = std::numeric_limits<size_t>::max();
+        KeyPositionTable namePositions;
 
         XmlTreeWriter::Outcome startElement (const juce::ValueTree& node, int indent, bool& hasChildren)
         {
@@ -191,19 +190,8 @@ namespace xmltreewriter
             const auto count = values.size();
             const bool useMap = count > 8;
 
-            // Names are pooled: one name, one address. An open-addressing
-            // table of addresses, at most half full.
-            int shift = 60;
-
             if (useMap)
-            {
-                while ((size_t) 1 << (64 - shift) < (size_t) count * 2)
-                    --shift;
-
-                slots.assign ((size_t) 1 << (64 - shift), noSlot);
-            }
-
-            const auto mask = ((size_t) 1 << (64 - shift)) - 1;
+                namePositions.reset ((size_t) count);
 
             for (int i = 0; i < count; ++i)
             {
@@ -221,16 +209,15 @@ namespace xmltreewriter
 
                 if (useMap)
                 {
-                    auto slot = (size_t) ((reinterpret_cast<std::uintptr_t> (key) * 0x9e3779b97f4a7c15ull) >> shift) & mask;
+                    // Names are pooled: one name, one address.
+                    const auto found = namePositions.findOrAdd ((size_t) reinterpret_cast<std::uintptr_t> (key),
+                                                                attributes.size(), [&] (size_t at)
+                                                                {
+                                                                    return attributes[at].name.getCharPointer().getAddress() == key;
+                                                                });
 
-                    for (; slots[slot] != noSlot; slot = (slot + 1) & mask)
-                        if (attributes[slots[slot]].name.getCharPointer().getAddress() == key)
-                            break;
-
-                    if (slots[slot] != noSlot)
-                        existing = slots[slot];
-                    else
-                        slots[slot] = attributes.size();
+                    if (found != KeyPositionTable::none)
+                        existing = found;
                 }
                 else
                 {
