@@ -17,7 +17,7 @@ namespace keepaside
     static KeepAside::Result gone()                                        { return { Outcome::gone, {}, {} }; }
     static KeepAside::Result failed (const juce::String& why)              { return { Outcome::failed, {}, why }; }
 
-   #if MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
+   #if ! JUCE_WINDOWS
     static juce::String noFreeName (const juce::File& file)
     {
         return "No free name to keep " + file.getFullPathName() + " aside: "
@@ -28,8 +28,9 @@ namespace keepaside
 
     static juce::File privateName (const juce::File& file)
     {
+        // A generator of this call's own: the shared one is not for many threads.
         return file.getSiblingFile (file.getFileName() + ".unreadable-"
-                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+                                    + juce::String::toHexString (juce::Random().nextInt64()));
     }
 
     /** Takes whatever has the file's name under a new name that only this
@@ -62,10 +63,12 @@ namespace keepaside
 
             if (fd < 0)
             {
-                if (errno == EEXIST)
+                const int code = errno;
+
+                if (code == EEXIST)
                     continue;
 
-                error = "Could not keep " + file.getFullPathName() + " aside: " + juce::String (std::strerror (errno));
+                error = "Could not keep " + file.getFullPathName() + " aside: " + juce::String (std::strerror (code));
                 return Outcome::failed;
             }
 
@@ -121,6 +124,7 @@ namespace keepaside
                 case NoReplaceRename::Outcome::sourceGone:  return gone();
 
                 case NoReplaceRename::Outcome::failed:
+                case NoReplaceRename::Outcome::unsupported:
                 default:                                    return kept (taken);
             }
         }
@@ -143,7 +147,7 @@ KeepAside::Result KeepAside::moveAside (const juce::File& file, NoReplaceRename:
    #if JUCE_WINDOWS
     juce::ignoreUnused (method);
     return keepaside::moveByTaking (file, NoReplaceRename::Method::automatic);
-   #elif MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
+   #else
     if (method == NoReplaceRename::Method::linkThenUnlink)
         return keepaside::moveByTaking (file, method);
 
@@ -151,26 +155,19 @@ KeepAside::Result KeepAside::moveAside (const juce::File& file, NoReplaceRename:
     {
         const auto name = keptName (file, number);
         juce::String error;
-        bool refused = false;
-        const auto outcome = noreplacerename::renameAtomically (file, name, error, refused);
 
-        if (refused)
-            return keepaside::moveByTaking (file, NoReplaceRename::Method::linkThenUnlink);
-
-        switch (outcome)
+        switch (NoReplaceRename::rename (file, name, error, NoReplaceRename::Method::atomicOnly))
         {
             case NoReplaceRename::Outcome::renamed:     return keepaside::kept (name);
             case NoReplaceRename::Outcome::nameTaken:   continue;
             case NoReplaceRename::Outcome::sourceGone:  return keepaside::gone();
+            case NoReplaceRename::Outcome::unsupported: return keepaside::moveByTaking (file, NoReplaceRename::Method::linkThenUnlink);
             case NoReplaceRename::Outcome::failed:
             default:                                    return keepaside::failed (error);
         }
     }
 
     return keepaside::failed (keepaside::noFreeName (file));
-   #else
-    juce::ignoreUnused (method);
-    return keepaside::moveByTaking (file, NoReplaceRename::Method::linkThenUnlink);
    #endif
 }
 

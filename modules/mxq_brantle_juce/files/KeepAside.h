@@ -37,7 +37,10 @@ namespace KeepAside
         "<name>.unreadable-<random hex>", so that no two callers both keep
         it and no unlink takes a file that someone put under the name
         meanwhile. When it cannot be renamed on from there (no hard links),
-        it stays under that name, which is then where it was kept.
+        it stays under that name, which is then where it was kept. A folder
+        cannot take that way (the private name is held by an empty file,
+        which no folder replaces): without the atomic rename it is left where
+        it is, and the outcome is failed.
     */
     Result moveAside (const juce::File& file,
                       NoReplaceRename::Method method = NoReplaceRename::Method::automatic);

@@ -69,26 +69,28 @@ namespace noreplacerename
         return NoReplaceRename::Outcome::renamed;
     }
 
-    #if MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
-     /** renameat2 with RENAME_NOREPLACE; refused when the kernel or the file
-         system does not take the flag (and nothing happened).
-     */
-     static NoReplaceRename::Outcome renameAtomically (const juce::File& from, const juce::File& to,
-                                                juce::String& error, bool& refused)
-     {
-         refused = false;
+    /** renameat2 with RENAME_NOREPLACE; unsupported when the kernel or the
+        file system does not take the flag (and nothing happened).
+    */
+    static NoReplaceRename::Outcome renameAtomically (const juce::File& from, const juce::File& to, juce::String& error)
+    {
+       #if MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
+        if (::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(),
+                         AT_FDCWD, to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0)
+            return NoReplaceRename::Outcome::renamed;
 
-         if (::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(),
-                          AT_FDCWD, to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0)
-             return NoReplaceRename::Outcome::renamed;
+        const int code = errno;
 
-         const int code = errno;
+        // Siblings never make EINVAL's other cause, a folder moved into itself.
+        if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP)
+            return NoReplaceRename::Outcome::unsupported;
 
-         // Siblings never make EINVAL's other cause, a folder moved into itself.
-         refused = code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
-         return noreplacerename::fromErrno (code, from, to, error);
-     }
-    #endif
+        return fromErrno (code, from, to, error);
+       #else
+        juce::ignoreUnused (from, to, error);
+        return NoReplaceRename::Outcome::unsupported;
+       #endif
+    }
    #endif
 }
 
@@ -99,18 +101,13 @@ NoReplaceRename::Outcome NoReplaceRename::rename (const juce::File& from, const 
     juce::ignoreUnused (method);
     return noreplacerename::moveWithoutReplacing (from, to, error);
    #else
-    #if MXQ_HAS_ATOMIC_NO_REPLACE_RENAME
-     if (method == Method::automatic)
-     {
-         bool refused = false;
-         const auto outcome = noreplacerename::renameAtomically (from, to, error, refused);
+    if (method != Method::linkThenUnlink)
+    {
+        const auto outcome = noreplacerename::renameAtomically (from, to, error);
 
-         if (! refused)
-             return outcome;
-     }
-    #else
-     juce::ignoreUnused (method);
-    #endif
+        if (outcome != Outcome::unsupported || method == Method::atomicOnly)
+            return outcome;
+    }
 
     return noreplacerename::linkThenUnlink (from, to, error);
    #endif

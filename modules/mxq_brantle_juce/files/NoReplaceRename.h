@@ -19,7 +19,8 @@ namespace NoReplaceRename
         renamed,    // the old name's file now has the new name
         nameTaken,  // something has the new name, even a link to nowhere; nothing changed
         sourceGone, // nothing has the old name
-        failed      // anything else; nothing changed
+        failed,     // anything else; nothing changed
+        unsupported // atomicOnly, where the system has no such rename; nothing changed
     };
 
     enum class Method
@@ -37,7 +38,13 @@ namespace NoReplaceRename
             run it anywhere. Folders have no hard links: they fail. Windows
             always takes the atomic way.
         */
-        linkThenUnlink
+        linkThenUnlink,
+
+        /** The one atomic step or nothing: unsupported where the kernel or
+            the file system has no no-replace rename, so that a caller that
+            can only trust the atomic step chooses what to do instead.
+        */
+        atomicOnly
     };
 
     /** Gives the file at `from` the name `to`, which names something in the

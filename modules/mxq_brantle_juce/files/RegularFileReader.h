@@ -9,10 +9,11 @@ namespace mxq
 
     Only a regular file is read, and never more than the caller's cap. A
     FIFO, a socket or a device (a link to /dev/zero, a terminal) is refused
-    without being opened, so nothing waits for a writer and no size check
-    can be fooled by a file that reports 0 bytes and never ends; one that
-    takes the file's place just before the open is opened without waiting
-    and refused before a byte is read.
+    before a byte is read, so nothing waits for a writer and no size check
+    can be fooled by a file that reports 0 bytes and never ends. On POSIX
+    systems such a file is not even opened (opening a device can act on it);
+    one that takes the file's place just before the open is opened without
+    waiting. Windows opens it and refuses it by its type.
 */
 namespace RegularFileReader
 {
