@@ -432,8 +432,8 @@ namespace CrossDiskMoveHelpers
     }
 
     /** Removes the original, entry by entry as it was scanned. Anything that
-        was not there then, or was replaced since, is left, and so is the
-        folder that holds it. */
+        was not there then, or was replaced or written to since, is left, and
+        so is the folder that holds it. */
     static bool removeOriginal (int parentFd, const Entry& entry)
     {
         struct stat now {};
@@ -442,6 +442,14 @@ namespace CrossDiskMoveHelpers
             return errno == ENOENT;
 
         if (! isSameInode (now, entry.info) || (now.st_mode & S_IFMT) != (entry.info.st_mode & S_IFMT))
+            return false;
+
+        // Written in place since the copy: what was written is only here. The
+        // change time would not do, as removing a hard link to it changes it.
+        if (S_ISREG (now.st_mode)
+             && (now.st_size != entry.info.st_size
+                  || now.st_mtim.tv_sec != entry.info.st_mtim.tv_sec
+                  || now.st_mtim.tv_nsec != entry.info.st_mtim.tv_nsec))
             return false;
 
         if (! S_ISDIR (now.st_mode))
