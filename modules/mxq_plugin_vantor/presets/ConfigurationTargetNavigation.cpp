@@ -47,7 +47,12 @@ namespace ConfigurationTargetNavigationHelpers
             if (folder == nullptr || ! folder->isFolder())
                 return {};
 
-            if (! realLocations.insert (folder->getRealLocation()).second)
+            // An entry that cannot say where it really is would share its
+            // empty text with every other such entry: it never counts as
+            // gone into before.
+            const auto realLocation = folder->getRealLocation();
+
+            if (realLocation.isNotEmpty() && ! realLocations.insert (realLocation).second)
                 return {};
 
             auto entries = listFolder (folder, extension);
