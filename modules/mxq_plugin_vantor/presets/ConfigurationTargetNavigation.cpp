@@ -38,21 +38,29 @@ namespace ConfigurationTargetNavigationHelpers
     class FoldersEntered
     {
     public:
-        /** The size of the folder's listing, or 0 when the step has been in
-            it before, so that it is passed over like an empty one without
-            being listed again. The step goes on into its entries when there
-            are some. */
-        int enter (const LibraryFile::Ptr& folder, const juce::String& extension)
+        /** The folder's listing, or nothing when the entry is not a folder or
+            the step has been in it before, so that it is passed over like an
+            empty one without being listed again. The step goes on into its
+            entries when there are some. */
+        juce::Array<LibraryFile::Ptr> enter (const LibraryFile::Ptr& folder, const juce::String& extension)
         {
-            if (folder == nullptr || ! realLocations.insert (folder->getRealLocation()).second)
-                return 0;
+            if (folder == nullptr || ! folder->isFolder())
+                return {};
 
-            const auto count = listFolder (folder, extension).size();
+            // An entry that cannot say where it really is would share its
+            // empty text with every other such entry: it never counts as
+            // gone into before.
+            const auto realLocation = folder->getRealLocation();
 
-            if (count > 0)
+            if (realLocation.isNotEmpty() && ! realLocations.insert (realLocation).second)
+                return {};
+
+            auto entries = listFolder (folder, extension);
+
+            if (! entries.isEmpty())
                 ++depth;
 
-            return count;
+            return entries;
         }
 
         /** The step moves from an entry to the folder it lies in. */
@@ -128,9 +136,9 @@ LibraryFile::Ptr ConfigurationTarget::findNextPreset (LibraryFile::Ptr item)
 
     while (item != nullptr)
     {
-        if (entered.enter (item, fileExtension) > 0)
+        if (const auto entries = entered.enter (item, fileExtension); ! entries.isEmpty())
         {
-            item = getEntry (item, 0, fileExtension);
+            item = entries.getFirst();
         }
         else
         {
@@ -238,19 +246,9 @@ void ConfigurationTarget::loadPreviousPreset()
         {
             item = previous;
 
-            for (int count = entered.enter (item, fileExtension); count > 0; count = entered.enter (item, fileExtension))
-            {
-                item = getEntry (item, count - 1, fileExtension);
-
-                // The folder changed between the two listings.
-                if (item == nullptr)
-                {
-                    if (const auto last = findLastPresetOfLibrary())
-                        loadStep (last);
-
-                    return;
-                }
-            }
+            for (auto entries = entered.enter (item, fileExtension); ! entries.isEmpty();
+                 entries = entered.enter (item, fileExtension))
+                item = entries.getLast();
         }
         else
         {

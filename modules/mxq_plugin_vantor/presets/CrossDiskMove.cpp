@@ -18,7 +18,8 @@ namespace mxq
 bool CrossDiskMove::isRefusalForTheUser (const juce::Result& result)
 {
     const auto& text = result.getErrorMessage();
-    return result.failed() && (text == folderHoldsSpecialFileText || text == fileIsSpecialText || text == folderTooDeepText);
+    return result.failed() && (text == folderHoldsSpecialFileText || text == fileIsSpecialText || text == folderTooDeepText
+                                || text == folderHoldsAnotherDiskText || text == originalPartlyLeftText);
 }
 
 #if ! JUCE_WINDOWS
@@ -146,11 +147,19 @@ namespace CrossDiskMoveHelpers
     }
 
     /** Looks at the entry named in entry.name and, for a folder, at all it
-        holds, following no link. */
-    static juce::Result scan (int parentFd, Entry& entry, int depth)
+        holds, following no link. disk is the top entry's file system; the
+        top entry (depth 0) sets it. */
+    static juce::Result scan (int parentFd, Entry& entry, int depth, dev_t disk = 0)
     {
         if (::fstatat (parentFd, entry.name.c_str(), &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
             return failWithErrno (errno);
+
+        // A disk mounted inside would be copied whole, emptied, and then
+        // stop the removal at its mount point.
+        if (depth == 0)
+            disk = entry.info.st_dev;
+        else if (entry.info.st_dev != disk)
+            return juce::Result::fail (CrossDiskMove::folderHoldsAnotherDiskText);
 
         const auto mode = entry.info.st_mode;
 
@@ -163,7 +172,8 @@ namespace CrossDiskMoveHelpers
         // Pipes, sockets and devices: opening one may wait for ever, reading
         // one may never end.
         if (! S_ISDIR (mode))
-            return juce::Result::fail (CrossDiskMove::folderHoldsSpecialFileText);
+            return juce::Result::fail (depth == 0 ? CrossDiskMove::fileIsSpecialText
+                                                  : CrossDiskMove::folderHoldsSpecialFileText);
 
         if (depth >= CrossDiskMove::maxDepth)
             return juce::Result::fail (CrossDiskMove::folderTooDeepText);
@@ -195,7 +205,7 @@ namespace CrossDiskMoveHelpers
         for (size_t i = 0; i < names.size(); ++i)
         {
             entry.children[i].name = std::move (names[i]);
-            const auto result = scan (folder.get(), entry.children[i], depth + 1);
+            const auto result = scan (folder.get(), entry.children[i], depth + 1, disk);
 
             if (result.failed())
                 return result;
@@ -422,8 +432,8 @@ namespace CrossDiskMoveHelpers
     }
 
     /** Removes the original, entry by entry as it was scanned. Anything that
-        was not there then, or was replaced since, is left, and so is the
-        folder that holds it. */
+        was not there then, or was replaced or written to since, is left, and
+        so is the folder that holds it. */
     static bool removeOriginal (int parentFd, const Entry& entry)
     {
         struct stat now {};
@@ -432,6 +442,14 @@ namespace CrossDiskMoveHelpers
             return errno == ENOENT;
 
         if (! isSameInode (now, entry.info) || (now.st_mode & S_IFMT) != (entry.info.st_mode & S_IFMT))
+            return false;
+
+        // Written in place since the copy: what was written is only here. The
+        // change time would not do, as removing a hard link to it changes it.
+        if (S_ISREG (now.st_mode)
+             && (now.st_size != entry.info.st_size
+                  || now.st_mtim.tv_sec != entry.info.st_mtim.tv_sec
+                  || now.st_mtim.tv_nsec != entry.info.st_mtim.tv_nsec))
             return false;
 
         if (! S_ISDIR (now.st_mode))
@@ -472,12 +490,7 @@ juce::Result CrossDiskMove::move (const juce::File& source, const juce::File& de
     const auto scanned = scan (sourceParent.get(), original, 0);
 
     if (scanned.failed())
-    {
-        if (scanned.getErrorMessage() == folderHoldsSpecialFileText && ! S_ISDIR (original.info.st_mode))
-            return juce::Result::fail (fileIsSpecialText);
-
         return scanned;
-    }
 
     // What a rename would have needed to take the original away.
     if (::faccessat (sourceParent.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
@@ -517,7 +530,7 @@ juce::Result CrossDiskMove::move (const juce::File& source, const juce::File& de
     ::fsync (destinationParent.get());
 
     if (! removeOriginal (sourceParent.get(), original))
-        return juce::Result::fail ("The copy is in place, but the original could not be removed entirely.");
+        return juce::Result::fail (originalPartlyLeftText);
 
     ::fsync (sourceParent.get());
     return juce::Result::ok();

@@ -8,10 +8,11 @@ namespace mxq
 
     The whole tree is looked at first, without following a single link: a
     pipe, socket or device anywhere in it refuses the move before anything is
-    copied, as copying one would wait for ever or never end. Then regular
-    files are copied byte for byte, exactly as long as they were when looked
-    at, folders are made anew and links are made again with the same target
-    text; permissions, owners (where allowed) and times go with them. The copy
+    copied, as copying one would wait for ever or never end, and so does a
+    disk mounted inside it. Then regular files are copied byte for byte,
+    exactly as long as they were when looked at, folders are made anew and
+    links are made again with the same target text; permissions, owners
+    (where allowed) and times go with them. The copy
     is built under a hidden name beside the destination and renamed into place
     only once it is whole; only then is the original removed. Any failure
     before that removes the partial copy and leaves the original as it was.
@@ -22,6 +23,11 @@ struct CrossDiskMove
     static constexpr const char* folderHoldsSpecialFileText = "Could not move: the folder contains a pipe or a device.";
     static constexpr const char* fileIsSpecialText = "Could not move: the file is a pipe or a device.";
     static constexpr const char* folderTooDeepText = "Could not move: the folder is nested too deeply to be moved to another disk.";
+    static constexpr const char* folderHoldsAnotherDiskText = "Could not move: the folder holds another disk.";
+
+    /** The destination holds the whole copy; what is left of the original
+        is what could not be removed, or was changed after it was copied. */
+    static constexpr const char* originalPartlyLeftText = "Moved, but part of the original could not be removed.";
 
     /** Folders nested deeper than this below the moved one are not moved to
         another disk: every level holds folders open while it is copied. */
@@ -33,7 +39,8 @@ struct CrossDiskMove
     static juce::Result move (const juce::File& source, const juce::File& destination);
    #endif
 
-    /** True for the failures whose text is meant for the user. */
+    /** True for the failures whose text is meant for the user: the refusals
+        and a move that left part of the original behind. */
     static bool isRefusalForTheUser (const juce::Result& result);
 };
 

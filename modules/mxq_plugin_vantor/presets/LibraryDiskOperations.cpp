@@ -593,7 +593,7 @@ juce::Result LibraryDiskOperations::moveReplacing (const juce::File& source, con
     }
 
     if (! (isFolder ? source.deleteRecursively() : source.deleteFile()))
-        return juce::Result::fail ("the original could not be removed");
+        return juce::Result::fail (CrossDiskMove::originalPartlyLeftText);
 
     return juce::Result::ok();
    #else

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -171,6 +172,9 @@ public:
 
     void TearDown() override
     {
+        for (auto point = mountPoints.rbegin(); point != mountPoints.rend(); ++point)
+            ::umount2 (point->c_str(), MNT_DETACH);
+
         if (twoDisks != nullptr)
             twoDisks->releaseTopLevelFolders();
 
@@ -267,7 +271,19 @@ public:
             setModified (top + folder, 981173108, 42);
     }
 
+    /** Mounts what on where, to be unmounted when the test ends. False
+        where this machine allows no mounting. */
+    bool mountAt (const std::string& what, const std::string& where, const char* type, unsigned long flags)
+    {
+        if (::mount (what.c_str(), where.c_str(), type, flags, nullptr) != 0)
+            return false;
+
+        mountPoints.push_back (where);
+        return true;
+    }
+
     juce::String caseFolder;
+    std::vector<std::string> mountPoints;
     std::unique_ptr<TempFolder> other;
     juce::File otherFolder;
     LibrarySuperRoot::Ptr twoDisks;
@@ -473,6 +489,82 @@ TEST_F (CrossDiskMoveTest, AMoveToAnotherDiskThatCannotBeMadeLeavesBothSidesAsTh
         // JUCE's deleteRecursively does not see a socket, so the folder
         // that holds one would outlive the test.
         ::unlink (sourcePath ("F/socket").c_str());
+    }
+}
+
+TEST_F (CrossDiskMoveTest, AMountInsideTheFolderIsRefusedOrLeftBehindWithTheUserTold)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool (CrossDiskMoveTest&, const std::string& top)> mount;   // false where mounting is not allowed
+        const char* error;
+        bool copied;   // the whole folder arrived; else neither side changed
+    };
+
+    const Case cases[] = {
+        // Its files would be copied and deleted, and the removal stop at the mount.
+        { "a memory disk mounted on a sub-folder",
+          [] (CrossDiskMoveTest& t, const std::string& top)
+          {
+              if (! t.mountAt ("tmpfs", top + "/Sub", "tmpfs", 0))
+                  return false;
+
+              makeFile (top + "/Sub/on-the-memory-disk.preset", "d");
+              return true;
+          },
+          CrossDiskMove::folderHoldsAnotherDiskText, false },
+
+        // The same disk, so it is copied; a mount point cannot be removed.
+        { "a file of the same disk mounted over one inside",
+          [] (CrossDiskMoveTest& t, const std::string& top)
+          {
+              makeFile (t.sourcePath ("held.preset"), "held");
+              return t.mountAt (t.sourcePath ("held.preset"), top + "/Sub/m.preset", nullptr, MS_BIND);
+          },
+          CrossDiskMove::originalPartlyLeftText, true },
+    };
+
+    for (int index = 0; index < (int) std::size (cases); ++index)
+    {
+        const auto& c = cases[index];
+        SCOPED_TRACE (c.what);
+        caseFolder = "mount" + juce::String (index);
+
+        for (const auto& folder : { fileAt (caseFolder), otherFolder.getChildFile (caseFolder) })
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        const auto top = sourcePath ("F");
+        ASSERT_EQ (::mkdir (top.c_str(), 0755), 0);
+        ASSERT_EQ (::mkdir ((top + "/Sub").c_str(), 0755), 0);
+        makeFile (top + "/a.preset", "a");
+        makeFile (top + "/Sub/m.preset", "m");
+        makeFile (top + "/z.preset", "z");
+
+        if (! c.mount (*this, top))
+            GTEST_SKIP() << "this machine allows no mounting";
+
+        const auto source = shapeOf (fileAt (caseFolder));
+        const auto folder = shapeOf (fileAt (caseFolder + "/F"));
+        const auto target = shapeBelow (otherFolder.getChildFile (caseFolder));
+
+        EXPECT_EQ (moveCaseEntry ("F").getErrorMessage(), c.error);
+
+        if (c.copied)
+        {
+            EXPECT_EQ (shapeOf (otherFolder.getChildFile (caseFolder + "/F")), folder);
+            EXPECT_EQ (namesIn (otherFolder.getChildFile (caseFolder)), juce::StringArray ({ "F" }));
+
+            // Of the original, only the mount point and the folders that hold it.
+            EXPECT_EQ (namesIn (fileAt (caseFolder)), juce::StringArray ({ "F", "held.preset" }));
+            EXPECT_EQ (namesIn (fileAt (caseFolder + "/F")), juce::StringArray ({ "Sub" }));
+            EXPECT_EQ (namesIn (fileAt (caseFolder + "/F/Sub")), juce::StringArray ({ "m.preset" }));
+        }
+        else
+        {
+            EXPECT_EQ (shapeOf (fileAt (caseFolder)), source);
+            EXPECT_EQ (shapeBelow (otherFolder.getChildFile (caseFolder)), target);
+        }
     }
 }
 

@@ -576,5 +576,56 @@ TEST_F (PresetNavigationTest, TheDefaultPresetPrefersWritableFoldersAndTheLastRe
     }
 }
 
+/** An entry on disk that, like entries kept elsewhere may, cannot say
+    where it really is: every one gives the same empty text. What it lists
+    is of its own kind. */
+class UnplacedEntry : public LibraryDiskFile
+{
+public:
+    using LibraryDiskFile::LibraryDiskFile;
+
+    juce::String getRealLocation() const override { return {}; }
+
+    void getSubFolders (juce::Array<LibraryFile::Ptr>& result) const override
+    {
+        const auto from = result.size();
+        LibraryDiskFile::getSubFolders (result);
+        adopt (result, from);
+    }
+
+    void getFiles (juce::Array<LibraryFile::Ptr>& result, const juce::String& extension) const override
+    {
+        const auto from = result.size();
+        LibraryDiskFile::getFiles (result, extension);
+        adopt (result, from);
+    }
+
+private:
+    void adopt (juce::Array<LibraryFile::Ptr>& result, int from) const
+    {
+        for (int i = from; i < result.size(); ++i)
+            if (auto* disk = dynamic_cast<LibraryDiskFile*> (result[i].get()))
+                result.set (i, new UnplacedEntry (disk->getFile(), LibraryFile::Ptr (const_cast<UnplacedEntry*> (this))));
+    }
+};
+
+TEST_F (PresetNavigationTest, FoldersThatCannotSayWhereTheyAreAreEachGoneInto)
+{
+    // Q is gone into, then R inside it with no step out between: R would
+    // count as Q if their empty texts were taken for a place.
+    for (auto* path : { "U/P/p.preset", "U/Q/R/r.preset", "U/t.preset" })
+        temp.write ("lib/" + juce::String (path), presetText());
+
+    const LibraryFile::Ptr top (new UnplacedEntry (folder ("U"), nullptr));
+    const LibraryFile::Ptr p (new UnplacedEntry (folder ("U/P/p.preset"), new UnplacedEntry (folder ("U/P"), top)));
+
+    target.reset();
+    target = std::make_unique<TestPresetTarget> (*processor, new LibrarySuperRoot (juce::Array<LibraryFile::Ptr> { top }), targets, router);
+
+    ASSERT_TRUE (target->loadPreset (p).wasOk());
+    EXPECT_EQ (step (2, true), juce::StringArray ({ "r", "t" }));
+    EXPECT_EQ (step (2, false), juce::StringArray ({ "r", "p" }));
+}
+
 } // namespace
 } // namespace mxq::test
