@@ -172,9 +172,13 @@ namespace
     // writer allocates nothing and formats into fixed storage. A release has
     // no symbols, so every frame is written as its module and its offset in
     // it, which the map file the release was linked with turns into a name.
+    //
+    // Every member starts as a constant, so that the writer, a static of the
+    // filter, is set up at load: a static set up at its first use takes a
+    // process-wide lock, which a crash may find held.
     struct ReportWriter
     {
-        HANDLE file = INVALID_HANDLE_VALUE;
+        HANDLE file = nullptr;
         char line[1024] {};
         size_t used = 0;
 
@@ -525,7 +529,7 @@ void CrashReportRoutine::writeReport()
             }
 
             ::CloseHandle (writer.file);
-            writer.file = INVALID_HANDLE_VALUE;
+            writer.file = nullptr;
         }
     }
 
