@@ -246,9 +246,9 @@ void AnalyticsManager::showErrorAlert (const juce::String& message)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, {});
 }
 
-void AnalyticsManager::writeCrashReport (void*)
+void AnalyticsManager::writeCrashReport (void* platformCrashInfo)
 {
-    CrashReportRoutine::writeReport();
+    CrashReportRoutine::writeReport (platformCrashInfo);
 }
 
 juce::String AnalyticsManager::getCrashNoticeText() const

@@ -111,8 +111,8 @@ public:
     /** The crash routine: writes the crash report of the active manager using
         only calls that are safe inside a signal handler, whether or not the
         manager installed it as the crash hook. Does nothing while no manager
-        is active. The argument is whatever the platform's crash hook passes,
-        and is ignored.
+        is active. The argument is whatever the platform's crash hook passes
+        (see CrashReportRoutine::writeReport), or null.
     */
     static void writeCrashReport (void* platformCrashInfo);
 

@@ -120,18 +120,11 @@ namespace
     // into may be unloaded with us): the routine has a filter of its own.
     std::atomic<juce::SystemStats::CrashHandlerFunction> crashHandler { nullptr };
 
-    // The exception the filter is handling: the report's stack starts at the
-    // instruction that faulted rather than inside the filter.
-    std::atomic<EXCEPTION_POINTERS*> exceptionBeingHandled { nullptr };
-
     LONG WINAPI crashFilter (EXCEPTION_POINTERS* pointers)
     {
-        exceptionBeingHandled.store (pointers);
-
         if (auto* handler = crashHandler.load())
             handler (pointers);
 
-        exceptionBeingHandled.store (nullptr);
         return EXCEPTION_EXECUTE_HANDLER;
     }
 
@@ -457,7 +450,7 @@ void CrashReportRoutine::uninstall()
    #endif
 }
 
-void CrashReportRoutine::writeReport()
+void CrashReportRoutine::writeReport ([[maybe_unused]] void* platformCrashInfo)
 {
     if (! crashTarget.armed.load())
         return;
@@ -504,7 +497,11 @@ void CrashReportRoutine::writeReport()
 
             int numFrames = 0;
 
-            if (auto* pointers = exceptionBeingHandled.load(); pointers != nullptr && pointers->ContextRecord != nullptr)
+            // From the routine's filter (or JUCE's), the exception: the
+            // stack starts at the instruction that faulted rather than inside
+            // the filter.
+            if (auto* pointers = static_cast<EXCEPTION_POINTERS*> (platformCrashInfo);
+                pointers != nullptr && pointers->ContextRecord != nullptr)
             {
                 if (pointers->ExceptionRecord != nullptr)
                 {

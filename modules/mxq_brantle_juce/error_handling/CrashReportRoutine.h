@@ -41,8 +41,11 @@ struct CrashReportRoutine
         the faulting instruction down; each frame is a line
         "<n>: <module>+0x<offset>", the offset from where the module was
         loaded, which the linker map of that module turns into a function.
+        The argument is what the platform's crash hook passes: on Windows the
+        EXCEPTION_POINTERS of the fault, without which (null) the stack is
+        the caller's; elsewhere it is ignored.
     */
-    static void writeReport();
+    static void writeReport (void* platformCrashInfo = nullptr);
 };
 
 } // namespace mxq
