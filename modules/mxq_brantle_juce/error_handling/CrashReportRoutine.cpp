@@ -55,7 +55,8 @@ namespace
         return handlers;
     }
 
-    // The arming thread's own stack for the handlers, while armed.
+    // The stack our handlers run on for the thread that installed them,
+    // while they are installed.
     std::unique_ptr<AlternateSignalStack>& armingThreadsSignalStack()
     {
         static std::unique_ptr<AlternateSignalStack> stack;
@@ -355,11 +356,6 @@ bool CrashReportRoutine::arm (const juce::File& reportFile, const juce::File& no
     // signal handler; do it now.
     void* frames[2];
     ::backtrace (frames, 2);
-
-    // A stack overflow leaves no room to run the handler on. This covers
-    // the arming thread (the writer thread has one of its own); other
-    // threads are covered only if whoever made them gave them one.
-    armingThreadsSignalStack() = std::make_unique<AlternateSignalStack>();
    #endif
 
     crashTarget.armed.store (true);
@@ -369,10 +365,6 @@ bool CrashReportRoutine::arm (const juce::File& reportFile, const juce::File& no
 void CrashReportRoutine::disarm()
 {
     crashTarget.armed.store (false);
-
-   #if MXQ_CRASH_REPORT_POSIX
-    armingThreadsSignalStack().reset();
-   #endif
 }
 
 bool CrashReportRoutine::isArmed()
@@ -400,6 +392,13 @@ void CrashReportRoutine::install (juce::SystemStats::CrashHandlerFunction handle
         ours.sa_flags |= SA_ONSTACK;
         ::sigaction (crashSignals[i], &ours, nullptr);
     }
+
+    // A stack overflow leaves no room to run the handler on. This covers
+    // the installing thread (the writer thread has one of its own); other
+    // threads are covered only if whoever made them gave them one. Only our
+    // handler runs on it, so without ours a host's own stack stays in place.
+    if (armingThreadsSignalStack() == nullptr)
+        armingThreadsSignalStack() = std::make_unique<AlternateSignalStack>();
 
     handlers.installed = true;
    #else
@@ -432,6 +431,7 @@ void CrashReportRoutine::uninstall()
             ::sigaction (crashSignals[i], &handlers.previous[i], nullptr);
     }
 
+    armingThreadsSignalStack().reset();
     handlers.installed = false;
    #else
     auto& filter = installedFilter();

@@ -12,17 +12,18 @@ namespace mxq
 struct CrashReportRoutine
 {
     /** Prepares the report for the given files; false when a path is too
-        long. Where crashes come as signals, the calling thread also gets an
-        alternate signal stack until disarm(), so that a stack overflow on it
-        is reported too; disarm() gives back the stack it had, when called on
-        the same thread.
+        long.
     */
     static bool arm (const juce::File& reportFile, const juce::File& noticeFile, const juce::String& version);
     static void disarm();
     static bool isArmed();
 
     /** Makes the function (which should call writeReport) the process's
-        crash handler, remembering the handlers it replaces.
+        crash handler, remembering the handlers it replaces. Where crashes
+        come as signals, the calling thread also gets an alternate signal
+        stack for the handler until uninstall(), so that a stack overflow on
+        it is reported too; uninstall() gives back the stack it had, when
+        called on the same thread.
     */
     static void install (juce::SystemStats::CrashHandlerFunction handler);
 

@@ -163,20 +163,37 @@ INSTANTIATE_TEST_SUITE_P (CrashReport, CrashReportOnStackOverflow,
                           ::testing::Values ("overflowTheArmingThreadsStack", "overflowAThreadWithItsOwnSignalStack"),
                           [] (const auto& info) { return std::string (info.param); });
 
-TEST (CrashReport, TheArmingThreadHasAnAlternateSignalStackOnlyWhileAServiceIsActive)
+// Only our handler runs on the stack: without it, a host's own stack on the
+// thread stays in place.
+class CrashReportSignalStack : public ::testing::TestWithParam<bool> {};
+
+TEST_P (CrashReportSignalStack, TheArmingThreadHasAnAlternateSignalStackOnlyWhileAServiceIsActive)
 {
+    const bool installHandler = GetParam();
     stack_t before {};
     ASSERT_EQ (::sigaltstack (nullptr, &before), 0);
 
     {
         mxq::test::TempFolder temp;
-        AnalyticsManager manager (crashSettings (temp.folder));
+        auto settings = crashSettings (temp.folder);
+        settings.installCrashHandler = installHandler;
+        AnalyticsManager manager (settings);
 
         stack_t during {};
         ASSERT_EQ (::sigaltstack (nullptr, &during), 0);
-        EXPECT_EQ (during.ss_flags & SS_DISABLE, 0);
-        EXPECT_NE (during.ss_sp, before.ss_sp);
-        EXPECT_GE (during.ss_size, mxq::AlternateSignalStack::getUsableSize());
+
+        if (installHandler)
+        {
+            EXPECT_EQ (during.ss_flags & SS_DISABLE, 0);
+            EXPECT_NE (during.ss_sp, before.ss_sp);
+            EXPECT_GE (during.ss_size, mxq::AlternateSignalStack::getUsableSize());
+        }
+        else
+        {
+            EXPECT_EQ (during.ss_sp, before.ss_sp);
+            EXPECT_EQ (during.ss_size, before.ss_size);
+            EXPECT_EQ (during.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
+        }
     }
 
     // What the thread had before (the sanitizers give it one) is back.
@@ -186,6 +203,9 @@ TEST (CrashReport, TheArmingThreadHasAnAlternateSignalStackOnlyWhileAServiceIsAc
     EXPECT_EQ (after.ss_size, before.ss_size);
     EXPECT_EQ (after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
 }
+
+INSTANTIATE_TEST_SUITE_P (CrashReport, CrashReportSignalStack, ::testing::Bool(),
+                          [] (const auto& info) { return std::string (info.param ? "handlerInstalled" : "handlerLeftAlone"); });
 
 // An application that keeps its own crash hook and writes the report from it.
 void applicationsCrashHook (int)
