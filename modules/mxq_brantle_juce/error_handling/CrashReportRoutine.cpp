@@ -5,6 +5,7 @@
  #include <csignal>
  #include <cerrno>
  #include <sys/stat.h>
+ #include <time.h>
  #define MXQ_CRASH_REPORT_POSIX 1
 #else
  #define MXQ_CRASH_REPORT_POSIX 0
@@ -456,6 +457,21 @@ void CrashReportRoutine::writeReport ([[maybe_unused]] void* platformCrashInfo)
         return;
 
    #if MXQ_CRASH_REPORT_POSIX
+    // Two threads that fault at once: one report. The second waits for it,
+    // since the process ends once its handler returns, and would cut the
+    // first one's report short; only so long, in case the first is stuck.
+    static std::atomic<bool> writing { false };
+
+    if (writing.exchange (true))
+    {
+        const timespec step { 0, 10 * 1000 * 1000 };
+
+        for (int i = 0; i < 1000 && writing.load(); ++i)
+            ::nanosleep (&step, nullptr);
+
+        return;
+    }
+
     // The interrupted code may be about to read errno.
     const auto savedErrno = errno;
     const auto fd = openForWriting (crashTarget.reportPath);
@@ -476,12 +492,23 @@ void CrashReportRoutine::writeReport ([[maybe_unused]] void* platformCrashInfo)
     }
 
     errno = savedErrno;
+    writing.store (false);
    #else
-    // Two threads that fault at once: one report.
-    static std::atomic<bool> writing { false };
+    // Two threads that fault at once: one report. The second waits for it,
+    // since the process ends once the filter returns, and would cut the
+    // first one's report short; only so long, in case the first is stuck,
+    // and not at all if the writing thread itself faulted in the writer.
+    static std::atomic<DWORD> writingThread { 0 };
+    const auto thisThread = ::GetCurrentThreadId();
+    DWORD otherWriter = 0;
 
-    if (writing.exchange (true))
+    if (! writingThread.compare_exchange_strong (otherWriter, thisThread))
+    {
+        for (int i = 0; i < 1000 && otherWriter != thisThread && writingThread.load() != 0; ++i)
+            ::Sleep (10);
+
         return;
+    }
 
     static wchar_t path[std::size (crashTarget.reportPath)];
     static ReportWriter writer;
@@ -538,7 +565,7 @@ void CrashReportRoutine::writeReport ([[maybe_unused]] void* platformCrashInfo)
             ::CloseHandle (notice);
     }
 
-    writing.store (false);
+    writingThread.store (0);
    #endif
 }
 

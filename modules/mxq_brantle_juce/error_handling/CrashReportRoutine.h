@@ -45,6 +45,9 @@ struct CrashReportRoutine
         The argument is what the platform's crash hook passes: on Windows the
         EXCEPTION_POINTERS of the fault, without which (null) the stack is
         the caller's; elsewhere it is ignored.
+
+        A thread that calls it while another is writing the report waits for
+        that report to be finished (ten seconds at most), and writes none.
     */
     static void writeReport (void* platformCrashInfo = nullptr);
 };
