@@ -186,7 +186,7 @@ private:
     void writeLine (const juce::String& line);
     /** Moves the log aside once it is larger than the limit, unless a
         backup waits to be sent and the log is not yet past maxUnsentLogSize.
-        The file lock must be held.
+        True only when it was moved. The file lock must be held.
     */
     bool rotateIfLargerThan (juce::int64 limit);
     bool uploadFile (const juce::File& file, const juce::String& fieldName);
