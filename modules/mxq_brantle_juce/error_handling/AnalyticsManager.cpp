@@ -246,9 +246,9 @@ void AnalyticsManager::showErrorAlert (const juce::String& message)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message, {});
 }
 
-void AnalyticsManager::writeCrashReport (void*)
+void AnalyticsManager::writeCrashReport (void* platformCrashInfo)
 {
-    CrashReportRoutine::writeReport();
+    CrashReportRoutine::writeReport (platformCrashInfo);
 }
 
 juce::String AnalyticsManager::getCrashNoticeText() const
@@ -420,11 +420,15 @@ bool AnalyticsManager::rotateIfLargerThan (juce::int64 limit)
         unsentBackupSize = juce::jmax ((juce::int64) 1, backupLogFile.getSize());
     }
 
-    logger.reset();
-    const bool moved = logFile.moveFileTo (backupLogFile);
+    // The logger keeps no file open between messages: the log can be moved
+    // under it. If it cannot be moved, the same log goes on, with no new
+    // logger (each starts with a banner) and nothing new to send.
+    if (! logFile.moveFileTo (backupLogFile))
+        return false;
+
     createLogger();
 
-    if (moved && unsentBackupSize > 0)
+    if (unsentBackupSize > 0)
     {
         ++numReplacedBackups;
         replacedBackupBytes += unsentBackupSize;

@@ -111,8 +111,8 @@ public:
     /** The crash routine: writes the crash report of the active manager using
         only calls that are safe inside a signal handler, whether or not the
         manager installed it as the crash hook. Does nothing while no manager
-        is active. The argument is whatever the platform's crash hook passes,
-        and is ignored.
+        is active. The argument is whatever the platform's crash hook passes
+        (see CrashReportRoutine::writeReport), or null.
     */
     static void writeCrashReport (void* platformCrashInfo);
 
@@ -186,7 +186,7 @@ private:
     void writeLine (const juce::String& line);
     /** Moves the log aside once it is larger than the limit, unless a
         backup waits to be sent and the log is not yet past maxUnsentLogSize.
-        The file lock must be held.
+        True only when it was moved. The file lock must be held.
     */
     bool rotateIfLargerThan (juce::int64 limit);
     bool uploadFile (const juce::File& file, const juce::String& fieldName);

@@ -5,6 +5,7 @@
  #include <csignal>
  #include <cerrno>
  #include <sys/stat.h>
+ #include <time.h>
  #define MXQ_CRASH_REPORT_POSIX 1
 #else
  #define MXQ_CRASH_REPORT_POSIX 0
@@ -55,7 +56,8 @@ namespace
         return handlers;
     }
 
-    // The arming thread's own stack for the handlers, while armed.
+    // The stack our handlers run on for the thread that installed them,
+    // while they are installed.
     std::unique_ptr<AlternateSignalStack>& armingThreadsSignalStack()
     {
         static std::unique_ptr<AlternateSignalStack> stack;
@@ -120,18 +122,11 @@ namespace
     // into may be unloaded with us): the routine has a filter of its own.
     std::atomic<juce::SystemStats::CrashHandlerFunction> crashHandler { nullptr };
 
-    // The exception the filter is handling: the report's stack starts at the
-    // instruction that faulted rather than inside the filter.
-    std::atomic<EXCEPTION_POINTERS*> exceptionBeingHandled { nullptr };
-
     LONG WINAPI crashFilter (EXCEPTION_POINTERS* pointers)
     {
-        exceptionBeingHandled.store (pointers);
-
         if (auto* handler = crashHandler.load())
             handler (pointers);
 
-        exceptionBeingHandled.store (nullptr);
         return EXCEPTION_EXECUTE_HANDLER;
     }
 
@@ -172,9 +167,13 @@ namespace
     // writer allocates nothing and formats into fixed storage. A release has
     // no symbols, so every frame is written as its module and its offset in
     // it, which the map file the release was linked with turns into a name.
+    //
+    // Every member starts as a constant, so that the writer, a static of the
+    // filter, is set up at load: a static set up at its first use takes a
+    // process-wide lock, which a crash may find held.
     struct ReportWriter
     {
-        HANDLE file = INVALID_HANDLE_VALUE;
+        HANDLE file = nullptr;
         char line[1024] {};
         size_t used = 0;
 
@@ -358,11 +357,6 @@ bool CrashReportRoutine::arm (const juce::File& reportFile, const juce::File& no
     // signal handler; do it now.
     void* frames[2];
     ::backtrace (frames, 2);
-
-    // A stack overflow leaves no room to run the handler on. This covers
-    // the arming thread (the writer thread has one of its own); other
-    // threads are covered only if whoever made them gave them one.
-    armingThreadsSignalStack() = std::make_unique<AlternateSignalStack>();
    #endif
 
     crashTarget.armed.store (true);
@@ -372,10 +366,6 @@ bool CrashReportRoutine::arm (const juce::File& reportFile, const juce::File& no
 void CrashReportRoutine::disarm()
 {
     crashTarget.armed.store (false);
-
-   #if MXQ_CRASH_REPORT_POSIX
-    armingThreadsSignalStack().reset();
-   #endif
 }
 
 bool CrashReportRoutine::isArmed()
@@ -403,6 +393,13 @@ void CrashReportRoutine::install (juce::SystemStats::CrashHandlerFunction handle
         ours.sa_flags |= SA_ONSTACK;
         ::sigaction (crashSignals[i], &ours, nullptr);
     }
+
+    // A stack overflow leaves no room to run the handler on. This covers
+    // the installing thread (the writer thread has one of its own); other
+    // threads are covered only if whoever made them gave them one. Only our
+    // handler runs on it, so without ours a host's own stack stays in place.
+    if (armingThreadsSignalStack() == nullptr)
+        armingThreadsSignalStack() = std::make_unique<AlternateSignalStack>();
 
     handlers.installed = true;
    #else
@@ -435,6 +432,7 @@ void CrashReportRoutine::uninstall()
             ::sigaction (crashSignals[i], &handlers.previous[i], nullptr);
     }
 
+    armingThreadsSignalStack().reset();
     handlers.installed = false;
    #else
     auto& filter = installedFilter();
@@ -453,12 +451,27 @@ void CrashReportRoutine::uninstall()
    #endif
 }
 
-void CrashReportRoutine::writeReport()
+void CrashReportRoutine::writeReport ([[maybe_unused]] void* platformCrashInfo)
 {
     if (! crashTarget.armed.load())
         return;
 
    #if MXQ_CRASH_REPORT_POSIX
+    // Two threads that fault at once: one report. The second waits for it,
+    // since the process ends once its handler returns, and would cut the
+    // first one's report short; only so long, in case the first is stuck.
+    static std::atomic<bool> writing { false };
+
+    if (writing.exchange (true))
+    {
+        const timespec step { 0, 10 * 1000 * 1000 };
+
+        for (int i = 0; i < 1000 && writing.load(); ++i)
+            ::nanosleep (&step, nullptr);
+
+        return;
+    }
+
     // The interrupted code may be about to read errno.
     const auto savedErrno = errno;
     const auto fd = openForWriting (crashTarget.reportPath);
@@ -479,12 +492,23 @@ void CrashReportRoutine::writeReport()
     }
 
     errno = savedErrno;
+    writing.store (false);
    #else
-    // Two threads that fault at once: one report.
-    static std::atomic<bool> writing { false };
+    // Two threads that fault at once: one report. The second waits for it,
+    // since the process ends once the filter returns, and would cut the
+    // first one's report short; only so long, in case the first is stuck,
+    // and not at all if the writing thread itself faulted in the writer.
+    static std::atomic<DWORD> writingThread { 0 };
+    const auto thisThread = ::GetCurrentThreadId();
+    DWORD otherWriter = 0;
 
-    if (writing.exchange (true))
+    if (! writingThread.compare_exchange_strong (otherWriter, thisThread))
+    {
+        for (int i = 0; i < 1000 && otherWriter != thisThread && writingThread.load() != 0; ++i)
+            ::Sleep (10);
+
         return;
+    }
 
     static wchar_t path[std::size (crashTarget.reportPath)];
     static ReportWriter writer;
@@ -500,7 +524,11 @@ void CrashReportRoutine::writeReport()
 
             int numFrames = 0;
 
-            if (auto* pointers = exceptionBeingHandled.load(); pointers != nullptr && pointers->ContextRecord != nullptr)
+            // From the routine's filter (or JUCE's), the exception: the
+            // stack starts at the instruction that faulted rather than inside
+            // the filter.
+            if (auto* pointers = static_cast<EXCEPTION_POINTERS*> (platformCrashInfo);
+                pointers != nullptr && pointers->ContextRecord != nullptr)
             {
                 if (pointers->ExceptionRecord != nullptr)
                 {
@@ -525,7 +553,7 @@ void CrashReportRoutine::writeReport()
             }
 
             ::CloseHandle (writer.file);
-            writer.file = INVALID_HANDLE_VALUE;
+            writer.file = nullptr;
         }
     }
 
@@ -537,7 +565,7 @@ void CrashReportRoutine::writeReport()
             ::CloseHandle (notice);
     }
 
-    writing.store (false);
+    writingThread.store (0);
    #endif
 }
 

@@ -12,17 +12,18 @@ namespace mxq
 struct CrashReportRoutine
 {
     /** Prepares the report for the given files; false when a path is too
-        long. Where crashes come as signals, the calling thread also gets an
-        alternate signal stack until disarm(), so that a stack overflow on it
-        is reported too; disarm() gives back the stack it had, when called on
-        the same thread.
+        long.
     */
     static bool arm (const juce::File& reportFile, const juce::File& noticeFile, const juce::String& version);
     static void disarm();
     static bool isArmed();
 
     /** Makes the function (which should call writeReport) the process's
-        crash handler, remembering the handlers it replaces.
+        crash handler, remembering the handlers it replaces. Where crashes
+        come as signals, the calling thread also gets an alternate signal
+        stack for the handler until uninstall(), so that a stack overflow on
+        it is reported too; uninstall() gives back the stack it had, when
+        called on the same thread.
     */
     static void install (juce::SystemStats::CrashHandlerFunction handler);
 
@@ -41,8 +42,14 @@ struct CrashReportRoutine
         the faulting instruction down; each frame is a line
         "<n>: <module>+0x<offset>", the offset from where the module was
         loaded, which the linker map of that module turns into a function.
+        The argument is what the platform's crash hook passes: on Windows the
+        EXCEPTION_POINTERS of the fault, without which (null) the stack is
+        the caller's; elsewhere it is ignored.
+
+        A thread that calls it while another is writing the report waits for
+        that report to be finished (ten seconds at most), and writes none.
     */
-    static void writeReport();
+    static void writeReport (void* platformCrashInfo = nullptr);
 };
 
 } // namespace mxq

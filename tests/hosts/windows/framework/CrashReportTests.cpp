@@ -105,9 +105,10 @@ namespace
 
     constexpr int exitFromHandler = 73;
 
-    void writeReportAndLeave (void*)
+    // The filter passes the exception on; the report starts where it happened.
+    void writeReportAndLeave (void* exceptionPointers)
     {
-        mxq::CrashReportRoutine::writeReport();
+        mxq::CrashReportRoutine::writeReport (exceptionPointers);
         ::ExitProcess (exitFromHandler);
     }
 }

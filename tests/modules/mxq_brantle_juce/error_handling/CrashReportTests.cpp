@@ -4,8 +4,11 @@
 #include "TempFolder.h"
 #include "TestChildProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -163,20 +166,37 @@ INSTANTIATE_TEST_SUITE_P (CrashReport, CrashReportOnStackOverflow,
                           ::testing::Values ("overflowTheArmingThreadsStack", "overflowAThreadWithItsOwnSignalStack"),
                           [] (const auto& info) { return std::string (info.param); });
 
-TEST (CrashReport, TheArmingThreadHasAnAlternateSignalStackOnlyWhileAServiceIsActive)
+// Only our handler runs on the stack: without it, a host's own stack on the
+// thread stays in place.
+class CrashReportSignalStack : public ::testing::TestWithParam<bool> {};
+
+TEST_P (CrashReportSignalStack, TheArmingThreadHasAnAlternateSignalStackOnlyWhileAServiceIsActive)
 {
+    const bool installHandler = GetParam();
     stack_t before {};
     ASSERT_EQ (::sigaltstack (nullptr, &before), 0);
 
     {
         mxq::test::TempFolder temp;
-        AnalyticsManager manager (crashSettings (temp.folder));
+        auto settings = crashSettings (temp.folder);
+        settings.installCrashHandler = installHandler;
+        AnalyticsManager manager (settings);
 
         stack_t during {};
         ASSERT_EQ (::sigaltstack (nullptr, &during), 0);
-        EXPECT_EQ (during.ss_flags & SS_DISABLE, 0);
-        EXPECT_NE (during.ss_sp, before.ss_sp);
-        EXPECT_GE (during.ss_size, mxq::AlternateSignalStack::getUsableSize());
+
+        if (installHandler)
+        {
+            EXPECT_EQ (during.ss_flags & SS_DISABLE, 0);
+            EXPECT_NE (during.ss_sp, before.ss_sp);
+            EXPECT_GE (during.ss_size, mxq::AlternateSignalStack::getUsableSize());
+        }
+        else
+        {
+            EXPECT_EQ (during.ss_sp, before.ss_sp);
+            EXPECT_EQ (during.ss_size, before.ss_size);
+            EXPECT_EQ (during.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
+        }
     }
 
     // What the thread had before (the sanitizers give it one) is back.
@@ -185,6 +205,60 @@ TEST (CrashReport, TheArmingThreadHasAnAlternateSignalStackOnlyWhileAServiceIsAc
     EXPECT_EQ (after.ss_sp, before.ss_sp);
     EXPECT_EQ (after.ss_size, before.ss_size);
     EXPECT_EQ (after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
+}
+
+INSTANTIATE_TEST_SUITE_P (CrashReport, CrashReportSignalStack, ::testing::Bool(),
+                          [] (const auto& info) { return std::string (info.param ? "handlerInstalled" : "handlerLeftAlone"); });
+
+TEST (CrashReport, ASecondThreadWaitsForTheReportBeingWrittenAndWritesNone)
+{
+    using namespace std::chrono_literals;
+
+    mxq::test::TempFolder temp;
+    const auto reportPath = temp.folder.getChildFile (AnalyticsManager::crashReportFileName).getFullPathName().toStdString();
+    // A pipe holds the first writer in open() until the test reads it.
+    ASSERT_EQ (::mkfifo (reportPath.c_str(), 0600), 0);
+
+    AnalyticsManager manager (crashSettings (temp.folder));
+    std::atomic<bool> firstDone { false }, secondDone { false };
+
+    std::thread first ([&] { AnalyticsManager::writeCrashReport (nullptr); firstDone = true; });
+    std::this_thread::sleep_for (200ms);
+    std::thread second ([&] { AnalyticsManager::writeCrashReport (nullptr); secondDone = true; });
+    std::this_thread::sleep_for (300ms);
+
+    // Its handler returning now would end the process under the first report.
+    EXPECT_FALSE (secondDone.load());
+
+    // Everything either thread writes, until both are done: a second report
+    // would follow the first, or run into it.
+    std::string written;
+    const auto reader = ::open (reportPath.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE (reader, 0);
+
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s; reader >= 0 && std::chrono::steady_clock::now() < deadline;)
+    {
+        char buffer[4096];
+        const auto numRead = ::read (reader, buffer, sizeof (buffer));
+
+        if (numRead > 0)
+            written.append (buffer, (size_t) numRead);
+        else if (numRead == 0 && firstDone && secondDone)
+            break;
+        else
+            std::this_thread::sleep_for (1ms);
+    }
+
+    if (reader >= 0)
+        ::close (reader);
+
+    first.join();
+    second.join();
+
+    const auto text = juce::String (written);
+    EXPECT_TRUE (text.startsWith ("Version:9.8.7\n")) << text;
+    EXPECT_EQ (text.indexOf (1, "Version:"), -1) << text;
+    EXPECT_TRUE (temp.folder.getChildFile (AnalyticsManager::crashNoticeFileName).existsAsFile());
 }
 
 // An application that keeps its own crash hook and writes the report from it.

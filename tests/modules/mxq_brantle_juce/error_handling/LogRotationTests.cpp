@@ -120,6 +120,61 @@ INSTANTIATE_TEST_SUITE_P (AnalyticsManager, LogRotation, ::testing::Values (
     RotationCase { "empty",                                    0, false, false, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+struct BlockedRotationCase
+{
+    const char* name;
+    juce::int64 logSize;
+    bool uploads;
+};
+
+void PrintTo (const BlockedRotationCase& c, std::ostream* os) { *os << c.name; }
+
+class LogRotationBlocked : public ::testing::TestWithParam<BlockedRotationCase> {};
+
+// A folder that is not empty at the backup's name: the log cannot be moved.
+TEST_P (LogRotationBlocked, KeepsWritingTheSameLogAndAsksForNoUpload)
+{
+    const auto& c = GetParam();
+    RotatingService rotating (c.uploads);
+    ASSERT_TRUE (rotating.server.isListening());
+    auto& manager = rotating.manager;
+    ASSERT_EQ (manager.isUploadEnabled(), c.uploads);
+
+    const auto logFile = manager.getLogFile();
+    const auto backup = manager.getBackupLogFile();
+    ASSERT_TRUE (backup.createDirectory());
+    ASSERT_TRUE (backup.getChildFile ("kept").replaceWithText ("kept"));
+
+    // Were an upload asked for, this would go to the server.
+    ASSERT_TRUE (manager.getCrashReportFile().replaceWithText ("a report"));
+    mxq::test::writeFileOfSize (logFile, c.logSize);
+    ASSERT_TRUE (logFile.appendText ("\n")); // the entries after it start lines of their own
+
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        manager.timerCallback();
+        AnalyticsManager::log ("a.cpp", tick, AnalyticsManager::info, "after a failed move");
+        rotating.service.entries();
+    }
+
+    EXPECT_EQ (rotating.service.entriesAt ("INFO").size(), 3u);
+
+    // One log: what was there, the entries after it, and no new logger's banner.
+    const auto text = logFile.loadFileAsString();
+    EXPECT_TRUE (text.startsWith (juce::String::repeatedString ("x", 64)));
+    EXPECT_GT (logFile.getSize(), c.logSize);
+    EXPECT_FALSE (text.contains ("Log started")) << text.substring ((int) c.logSize);
+
+    EXPECT_TRUE (backup.isDirectory());
+    EXPECT_FALSE (rotating.server.waitForRequests (1, 1500));
+    EXPECT_EQ (manager.getCrashReportFile().loadFileAsString(), "a report");
+}
+
+INSTANTIATE_TEST_SUITE_P (AnalyticsManager, LogRotationBlocked, ::testing::Values (
+    BlockedRotationCase { "oneByteOver",                      1025, false },
+    BlockedRotationCase { "pastTheUnsentLimitWithUploads",    AnalyticsManager::maxUnsentLogSize + 1, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 TEST (LogRotationOnce, WithUploadsASecondRotationWaitsForTheBackupToGo)
 {
     RotatingService rotating (true);
