@@ -148,8 +148,15 @@ namespace LibraryDiskOperationsHelpers
             DWORD written = 0;
             const auto chunk = (DWORD) juce::jmin (size, (size_t) 1 << 30);
 
-            if (! ::WriteFile (handle, bytes, chunk, &written, nullptr) || written == 0)
+            if (! ::WriteFile (handle, bytes, chunk, &written, nullptr))
                 return false;
+
+            // Nothing written and no error: the caller must still see a failure.
+            if (written == 0)
+            {
+                ::SetLastError (ERROR_HANDLE_DISK_FULL);
+                return false;
+            }
 
             bytes += written;
             size -= written;
