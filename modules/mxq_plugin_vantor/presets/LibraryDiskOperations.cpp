@@ -164,6 +164,40 @@ namespace LibraryDiskOperationsHelpers
 
         return true;
     }
+
+    // The attributes a file or folder can be given; the others (folder, link,
+    // compression...) come from what it is.
+    static constexpr DWORD settableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                                              | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
+                                              | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+    static bool setAttributes (const juce::File& file, DWORD attributes)
+    {
+        attributes &= settableAttributes;
+        return ::SetFileAttributesW (file.getFullPathName().toWideCharPointer(),
+                                     attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
+    }
+
+    static DWORD WINAPI hideCopyOnceMade (LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD stream,
+                                          DWORD reason, HANDLE, HANDLE copyHandle, LPVOID sourceAttributes)
+    {
+        if (reason == CALLBACK_STREAM_SWITCH && stream == 1)
+        {
+            FILE_BASIC_INFO basic {};   // times left at zero stay as they are
+            basic.FileAttributes = (*static_cast<DWORD*> (sourceAttributes) & settableAttributes) | FILE_ATTRIBUTE_HIDDEN;
+            ::SetFileInformationByHandle (copyHandle, FileBasicInfo, &basic, sizeof (basic));
+        }
+
+        return PROGRESS_CONTINUE;
+    }
+
+    // Copies a file to a new name, hidden from listings from the moment it
+    // is made: the copy may take long, and a listing goes by the attribute.
+    static bool copyFileHidden (const juce::String& sourcePath, const juce::File& copy, DWORD sourceAttributes)
+    {
+        return ::CopyFileExW (sourcePath.toWideCharPointer(), copy.getFullPathName().toWideCharPointer(),
+                              hideCopyOnceMade, &sourceAttributes, nullptr, COPY_FILE_FAIL_IF_EXISTS) != 0;
+    }
    #endif
 }
 
@@ -413,8 +447,12 @@ juce::File LibraryDiskOperations::createHiddenSibling (const juce::File& target,
                 return candidate;
 
            #if JUCE_WINDOWS
+            // Listings there leave out what is marked hidden, whatever its name.
             if (candidate.createDirectory())
+            {
+                ::SetFileAttributesW (candidate.getFullPathName().toWideCharPointer(), FILE_ATTRIBUTE_HIDDEN);
                 return candidate;
+            }
            #else
             if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0700) == 0)
                 return candidate;
@@ -582,13 +620,22 @@ juce::Result LibraryDiskOperations::moveReplacing (const juce::File& source, con
         return juce::Result::fail ("no temporary name");
 
     const bool copied = isFolder ? source.copyDirectoryTo (temp)
-                                 : (::CopyFileW (sourcePath.toWideCharPointer(), temp.getFullPathName().toWideCharPointer(), TRUE)
+                                 : (copyFileHidden (sourcePath, temp, sourceAttributes)
                                      && temp.getSize() == source.getSize());
 
     if (! copied)
     {
         temp.deleteRecursively();
         return juce::Result::fail ("copy failed");
+    }
+
+    // Out of hiding, with the original's attributes, only as it is about to
+    // take the destination's name.
+    if (! setAttributes (temp, sourceAttributes))
+    {
+        const auto error = ::GetLastError();
+        temp.deleteRecursively();
+        return failWithError (error);
     }
 
     if (! ::MoveFileExW (temp.getFullPathName().toWideCharPointer(), destinationPath.toWideCharPointer(),
