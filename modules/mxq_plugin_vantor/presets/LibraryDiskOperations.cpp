@@ -198,6 +198,59 @@ namespace LibraryDiskOperationsHelpers
         return ::CopyFileExW (sourcePath.toWideCharPointer(), copy.getFullPathName().toWideCharPointer(),
                               hideCopyOnceMade, &sourceAttributes, nullptr, COPY_FILE_FAIL_IF_EXISTS) != 0;
     }
+
+    // Past MAX_PATH too: a tree as deep as a move allows can be longer.
+    static juce::String withLongPathPrefix (const juce::String& path)
+    {
+        if (path.startsWith ("\\\\?\\"))
+            return path;
+
+        return path.startsWith ("\\\\") ? "\\\\?\\UNC\\" + path.substring (2)
+                                        : "\\\\?\\" + path;
+    }
+
+    // Looks through a folder about to be copied to another volume without
+    // following a link. JUCE's copy follows every link and junction: it would
+    // copy the whole tree one leads to, go round a loop until the paths grew
+    // too long, and leave a copy where the original held a link.
+    static juce::Result checkHoldsNoLink (const juce::String& folderPath, int depth)
+    {
+        // As deep as the move to another disk goes elsewhere.
+        if (depth >= CrossDiskMove::maxDepth)
+            return juce::Result::fail (CrossDiskMove::folderTooDeepText);
+
+        WIN32_FIND_DATAW found {};
+        const auto search = ::FindFirstFileExW ((folderPath + "\\*").toWideCharPointer(), FindExInfoBasic,
+                                                &found, FindExSearchNameMatch, nullptr, 0);
+
+        if (search == INVALID_HANDLE_VALUE)
+            return failWithError (::GetLastError());
+
+        const juce::ScopeGuard closer { [search] { ::FindClose (search); } };
+
+        do
+        {
+            const juce::String name (found.cFileName);
+
+            if (name == "." || name == "..")
+                continue;
+
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                return juce::Result::fail (CrossDiskMove::folderHoldsLinkText);
+
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            {
+                const auto inner = checkHoldsNoLink (folderPath + "\\" + name, depth + 1);
+
+                if (inner.failed())
+                    return inner;
+            }
+        }
+        while (::FindNextFileW (search, &found));
+
+        const auto error = ::GetLastError();
+        return error == ERROR_NO_MORE_FILES ? juce::Result::ok() : failWithError (error);
+    }
    #endif
 }
 
@@ -614,6 +667,18 @@ juce::Result LibraryDiskOperations::moveReplacing (const juce::File& source, con
         return failWithError (::GetLastError());
 
     const bool isFolder = (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+
+    if (isFolder)
+    {
+        if ((sourceAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            return juce::Result::fail (CrossDiskMove::folderIsLinkText);
+
+        const auto looked = checkHoldsNoLink (withLongPathPrefix (sourcePath), 0);
+
+        if (looked.failed())
+            return looked;
+    }
+
     const auto temp = createHiddenSibling (destination, isFolder);
 
     if (temp == juce::File())
