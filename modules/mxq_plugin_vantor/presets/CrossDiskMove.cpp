@@ -17,6 +17,11 @@ namespace mxq
 
 bool CrossDiskMove::isRefusalForTheUser (const juce::Result& result)
 {
+   #if JUCE_WINDOWS
+    if (result.failed() && (result.getErrorMessage() == folderHoldsLinkText || result.getErrorMessage() == folderIsLinkText))
+        return true;
+   #endif
+
     const auto& text = result.getErrorMessage();
     return result.failed() && (text == folderHoldsSpecialFileText || text == fileIsSpecialText || text == folderTooDeepText
                                 || text == folderHoldsAnotherDiskText || text == originalPartlyLeftText);

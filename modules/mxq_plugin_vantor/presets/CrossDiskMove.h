@@ -37,6 +37,11 @@ struct CrossDiskMove
     /** Moves source onto destination (its new full path), replacing a file or
         an empty folder already there as rename does. */
     static juce::Result move (const juce::File& source, const juce::File& destination);
+   #else
+    /** A folder goes to another volume as a copy, which cannot make links
+        again as they were: one that is or holds a link or junction stays. */
+    static constexpr const char* folderHoldsLinkText = "Could not move: the folder contains a link.";
+    static constexpr const char* folderIsLinkText = "Could not move: the folder is a link.";
    #endif
 
     /** True for the failures whose text is meant for the user: the refusals

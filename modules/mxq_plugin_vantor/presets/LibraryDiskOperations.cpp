@@ -148,14 +148,108 @@ namespace LibraryDiskOperationsHelpers
             DWORD written = 0;
             const auto chunk = (DWORD) juce::jmin (size, (size_t) 1 << 30);
 
-            if (! ::WriteFile (handle, bytes, chunk, &written, nullptr) || written == 0)
+            if (! ::WriteFile (handle, bytes, chunk, &written, nullptr))
                 return false;
+
+            // Nothing written and no error: the caller must still see a failure.
+            if (written == 0)
+            {
+                ::SetLastError (ERROR_HANDLE_DISK_FULL);
+                return false;
+            }
 
             bytes += written;
             size -= written;
         }
 
         return true;
+    }
+
+    // The attributes a file or folder can be given; the others (folder, link,
+    // compression...) come from what it is.
+    static constexpr DWORD settableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                                              | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
+                                              | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+    static bool setAttributes (const juce::File& file, DWORD attributes)
+    {
+        attributes &= settableAttributes;
+        return ::SetFileAttributesW (file.getFullPathName().toWideCharPointer(),
+                                     attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
+    }
+
+    static DWORD WINAPI hideCopyOnceMade (LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD stream,
+                                          DWORD reason, HANDLE, HANDLE copyHandle, LPVOID sourceAttributes)
+    {
+        if (reason == CALLBACK_STREAM_SWITCH && stream == 1)
+        {
+            FILE_BASIC_INFO basic {};   // times left at zero stay as they are
+            basic.FileAttributes = (*static_cast<DWORD*> (sourceAttributes) & settableAttributes) | FILE_ATTRIBUTE_HIDDEN;
+            ::SetFileInformationByHandle (copyHandle, FileBasicInfo, &basic, sizeof (basic));
+        }
+
+        return PROGRESS_CONTINUE;
+    }
+
+    // Copies a file to a new name, hidden from listings from the moment it
+    // is made: the copy may take long, and a listing goes by the attribute.
+    static bool copyFileHidden (const juce::String& sourcePath, const juce::File& copy, DWORD sourceAttributes)
+    {
+        return ::CopyFileExW (sourcePath.toWideCharPointer(), copy.getFullPathName().toWideCharPointer(),
+                              hideCopyOnceMade, &sourceAttributes, nullptr, COPY_FILE_FAIL_IF_EXISTS) != 0;
+    }
+
+    // Past MAX_PATH too: a tree as deep as a move allows can be longer.
+    static juce::String withLongPathPrefix (const juce::String& path)
+    {
+        if (path.startsWith ("\\\\?\\"))
+            return path;
+
+        return path.startsWith ("\\\\") ? "\\\\?\\UNC\\" + path.substring (2)
+                                        : "\\\\?\\" + path;
+    }
+
+    // Looks through a folder about to be copied to another volume without
+    // following a link. JUCE's copy follows every link and junction: it would
+    // copy the whole tree one leads to, go round a loop until the paths grew
+    // too long, and leave a copy where the original held a link.
+    static juce::Result checkHoldsNoLink (const juce::String& folderPath, int depth)
+    {
+        // As deep as the move to another disk goes elsewhere.
+        if (depth >= CrossDiskMove::maxDepth)
+            return juce::Result::fail (CrossDiskMove::folderTooDeepText);
+
+        WIN32_FIND_DATAW found {};
+        const auto search = ::FindFirstFileExW ((folderPath + "\\*").toWideCharPointer(), FindExInfoBasic,
+                                                &found, FindExSearchNameMatch, nullptr, 0);
+
+        if (search == INVALID_HANDLE_VALUE)
+            return failWithError (::GetLastError());
+
+        const juce::ScopeGuard closer { [search] { ::FindClose (search); } };
+
+        do
+        {
+            const juce::String name (found.cFileName);
+
+            if (name == "." || name == "..")
+                continue;
+
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                return juce::Result::fail (CrossDiskMove::folderHoldsLinkText);
+
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            {
+                const auto inner = checkHoldsNoLink (folderPath + "\\" + name, depth + 1);
+
+                if (inner.failed())
+                    return inner;
+            }
+        }
+        while (::FindNextFileW (search, &found));
+
+        const auto error = ::GetLastError();
+        return error == ERROR_NO_MORE_FILES ? juce::Result::ok() : failWithError (error);
     }
    #endif
 }
@@ -406,8 +500,12 @@ juce::File LibraryDiskOperations::createHiddenSibling (const juce::File& target,
                 return candidate;
 
            #if JUCE_WINDOWS
+            // Listings there leave out what is marked hidden, whatever its name.
             if (candidate.createDirectory())
+            {
+                ::SetFileAttributesW (candidate.getFullPathName().toWideCharPointer(), FILE_ATTRIBUTE_HIDDEN);
                 return candidate;
+            }
            #else
             if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0700) == 0)
                 return candidate;
@@ -569,19 +667,40 @@ juce::Result LibraryDiskOperations::moveReplacing (const juce::File& source, con
         return failWithError (::GetLastError());
 
     const bool isFolder = (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+
+    if (isFolder)
+    {
+        if ((sourceAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            return juce::Result::fail (CrossDiskMove::folderIsLinkText);
+
+        const auto looked = checkHoldsNoLink (withLongPathPrefix (sourcePath), 0);
+
+        if (looked.failed())
+            return looked;
+    }
+
     const auto temp = createHiddenSibling (destination, isFolder);
 
     if (temp == juce::File())
         return juce::Result::fail ("no temporary name");
 
     const bool copied = isFolder ? source.copyDirectoryTo (temp)
-                                 : (::CopyFileW (sourcePath.toWideCharPointer(), temp.getFullPathName().toWideCharPointer(), TRUE)
+                                 : (copyFileHidden (sourcePath, temp, sourceAttributes)
                                      && temp.getSize() == source.getSize());
 
     if (! copied)
     {
         temp.deleteRecursively();
         return juce::Result::fail ("copy failed");
+    }
+
+    // Out of hiding, with the original's attributes, only as it is about to
+    // take the destination's name.
+    if (! setAttributes (temp, sourceAttributes))
+    {
+        const auto error = ::GetLastError();
+        temp.deleteRecursively();
+        return failWithError (error);
     }
 
     if (! ::MoveFileExW (temp.getFullPathName().toWideCharPointer(), destinationPath.toWideCharPointer(),

@@ -187,6 +187,76 @@ TEST (WindowsLibraryDisk, MovesToAnotherVolumeCopyFirstAndRemoveTheOriginalLast)
     }
 }
 
+TEST (WindowsLibraryDisk, MovesToAnotherVolumeGiveTheMovedEntryTheOriginalsAttributes)
+{
+    const auto otherVolume = windows_test::otherVolumeFolder();
+
+    if (! otherVolume.isDirectory())
+        GTEST_SKIP() << "this machine has no second file system for the test command to use";
+
+    const auto attributesOf = [] (const juce::File& file)
+    {
+        return ::GetFileAttributesW (file.getFullPathName().toWideCharPointer())
+                 & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool folder;
+        DWORD attributes;   // the original's, and so the moved entry's
+    };
+
+    for (const auto& c : { Case { "a plain file",    false, 0 },
+                           Case { "a hidden file",   false, FILE_ATTRIBUTE_HIDDEN },
+                           Case { "a plain folder",  true,  0 },
+                           Case { "a hidden folder", true,  FILE_ATTRIBUTE_HIDDEN } })
+    {
+        SCOPED_TRACE (c.what);
+        const mxq::test::TempFolder temp ("zoli-move-attributes");
+        const auto there = otherVolume.getChildFile (juce::Uuid().toString());
+        ASSERT_TRUE (there.createDirectory());
+        const juce::ScopeGuard removeThere { [there] { there.deleteRecursively(); } };
+
+        const auto source = temp.getChildFile (c.folder ? "A" : "a.preset");
+        const auto destination = there.getChildFile (c.folder ? "B" : "b.preset");
+        write (c.folder ? source.getChildFile ("x.preset") : source, "moved");
+
+        if (c.attributes != 0)
+            ASSERT_TRUE (::SetFileAttributesW (source.getFullPathName().toWideCharPointer(), c.attributes));
+
+        const auto moved = LibraryDiskOperations::moveReplacing (source, destination);
+        ASSERT_TRUE (moved.wasOk()) << moved.getErrorMessage();
+
+        EXPECT_EQ (attributesOf (destination), c.attributes);
+
+        if (c.folder)
+            EXPECT_EQ (attributesOf (destination.getChildFile ("x.preset")), 0u);
+
+        const auto listed = LibraryDiskOperations::listChildren (there, juce::File::findFilesAndDirectories);
+        EXPECT_EQ (listed.size(), c.attributes == 0 ? 1 : 0);
+        EXPECT_EQ (childNames (there), juce::StringArray { (c.attributes == 0 ? "" : "hidden:") + destination.getFileName() });
+    }
+}
+
+TEST (WindowsLibraryDisk, AFolderBeingFilledBesideItsDestinationIsLeftOutOfListings)
+{
+    const mxq::test::TempFolder temp ("zoli-staging");
+    write (temp.getChildFile ("a.preset"), "a");
+
+    const auto staging = LibraryDiskOperations::createHiddenSibling (temp.getChildFile ("B"), true);
+    ASSERT_TRUE (staging.isDirectory());
+    EXPECT_NE (::GetFileAttributesW (staging.getFullPathName().toWideCharPointer()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+    EXPECT_EQ (LibraryDiskOperations::listChildren (temp.folder, juce::File::findFilesAndDirectories),
+               juce::Array<juce::File> { temp.getChildFile ("a.preset") });
+
+    juce::Array<LibraryFile::Ptr> entries;
+    const LibraryFile::Ptr folder = new LibraryDiskFile (temp.folder, nullptr);
+    folder->getSubFolders (entries);
+    EXPECT_TRUE (entries.isEmpty());
+}
+
 TEST (WindowsLibraryDisk, ANameIsTooLongPastTheLongestTheVolumeAllowsCountedInUtf16Units)
 {
     const mxq::test::TempFolder temp ("zoli-names");

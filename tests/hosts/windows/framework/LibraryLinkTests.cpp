@@ -1,6 +1,7 @@
 // Library entries reached through links, laid out on the Linux side: the
 // real path comes from the opened file, so one file reached by two paths is
-// known as one, and links back up the tree are left out of every walk.
+// known as one, links back up the tree are left out of every walk, and a
+// folder that is or holds a link is not copied to another volume.
 
 #include "TestLayouts.h"
 #include "TestPresetTarget.h"
@@ -9,6 +10,7 @@
 
 namespace
 {
+    using mxq::CrossDiskMove;
     using mxq::LibraryDiskFile;
     using mxq::LibraryDiskOperations;
     using mxq::LibraryFile;
@@ -25,6 +27,20 @@ namespace
         for (const auto& entry : entries)
             names.add (entry->getName());
 
+        return names;
+    }
+
+    // Everything in the folder, hidden or not, as paths relative to it;
+    // links are not followed.
+    juce::StringArray everythingIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+            names.add (entry.getFile().getRelativePathFrom (folder).replaceCharacter ('\\', '/'));
+
+        names.sort (true);
         return names;
     }
 
@@ -169,4 +185,87 @@ TEST (WindowsLibraryLinks, StepsThroughALibraryWithLinksUpTheTreeComeBackToTheOn
         ASSERT_NE (target.getCurrentFile(), nullptr);
         EXPECT_EQ (target.getCurrentFile()->getLocationDescription(), layout ("loops/Real/r.preset").getFullPathName());
     }
+}
+
+TEST (WindowsLibraryLinks, AFolderThatIsOrHoldsALinkIsNotCopiedToAnotherVolume)
+{
+    const auto otherVolume = windows_test::otherVolumeFolder();
+
+    if (! otherVolume.isDirectory())
+        GTEST_SKIP() << "this machine has no second file system for the test command to use";
+
+    struct Case
+    {
+        const char* folder;      // in across/
+        const char* refusal;     // nullptr: it moves
+        const char* inside;      // what it holds, which stays or moves with it
+    };
+
+    // Wine shows a link to a file as the file itself, so a folder holding
+    // only such a link is not among them.
+    const Case cases[] = {
+        { "Top",      CrossDiskMove::folderHoldsLinkText, "a.preset" },
+        { "Nested",   CrossDiskMove::folderHoldsLinkText, "Sub/a.preset" },
+        { "Loop",     CrossDiskMove::folderHoldsLinkText, "a.preset" },
+        { "Linked",   CrossDiskMove::folderIsLinkText,    "t.preset" },
+        { "Deep128",  CrossDiskMove::folderTooDeepText,   "d" },
+        { "Deep127",  nullptr,                            "d" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.folder);
+        const auto source = layout ("across").getChildFile (c.folder);
+        const auto there = otherVolume.getChildFile (juce::Uuid().toString());
+        ASSERT_TRUE (there.createDirectory());
+        const juce::ScopeGuard removeThere { [there] { there.deleteRecursively(); } };
+        const auto destination = there.getChildFile ("Moved");
+
+        const auto before = everythingIn (source);
+        const auto moved = LibraryDiskOperations::moveReplacing (source, destination);
+
+        if (c.refusal == nullptr)
+        {
+            ASSERT_TRUE (moved.wasOk()) << moved.getErrorMessage();
+            EXPECT_FALSE (source.exists());
+            EXPECT_EQ (everythingIn (destination), before);
+            EXPECT_TRUE (destination.getChildFile (c.inside).exists());
+            EXPECT_EQ (everythingIn (there).size(), before.size() + 1);   // the folder itself, no copy left aside
+            continue;
+        }
+
+        // Refused before anything was copied, with a text the user is shown.
+        EXPECT_EQ (moved.getErrorMessage(), juce::String (c.refusal));
+        EXPECT_TRUE (CrossDiskMove::isRefusalForTheUser (moved));
+        EXPECT_EQ (everythingIn (there), juce::StringArray());
+        EXPECT_EQ (everythingIn (source), before);
+        EXPECT_TRUE (source.getChildFile (c.inside).exists());
+    }
+
+    EXPECT_EQ (everythingIn (layout ("across/Target")), juce::StringArray { "t.preset" });
+}
+
+TEST (WindowsLibraryLinks, MovingAFolderThatHoldsALinkToAnotherVolumeTellsTheUserWhyNot)
+{
+    const auto otherVolume = windows_test::otherVolumeFolder();
+
+    if (! otherVolume.isDirectory())
+        GTEST_SKIP() << "this machine has no second file system for the test command to use";
+
+    const auto there = otherVolume.getChildFile (juce::Uuid().toString());
+    ASSERT_TRUE (there.createDirectory());
+    const juce::ScopeGuard removeThere { [there] { there.deleteRecursively(); } };
+
+    const auto library = mxq::LibrarySuperRoot::build ({ layout ("across"), there });
+    const juce::ScopeGuard release { [&library] { library->releaseTopLevelFolders(); } };
+
+    juce::Array<LibraryFile::Ptr> tops;
+    library->getSubFolders (tops);
+    ASSERT_EQ (tops.size(), 2);
+
+    const auto moved = tops[0]->getChild ("Top")->moveTo (tops[1]->getChild ("Top"));
+
+    EXPECT_EQ (moved.getErrorMessage(), juce::String (CrossDiskMove::folderHoldsLinkText));
+    EXPECT_TRUE (layout ("across/Top/a.preset").existsAsFile());
+    EXPECT_FALSE (there.getChildFile ("Top").exists());
 }

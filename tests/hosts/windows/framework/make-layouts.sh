@@ -41,6 +41,22 @@ ln hard/a.preset hard/b.preset
 mkdir -p special
 mkfifo special/fifo.preset
 
+# Folders to move to another volume, where they go as copies: ones that are
+# or hold links (a copy would follow them), and ones as deep as such a move
+# goes and one level deeper.
+mkdir -p across/Target across/Top across/Nested/Sub across/Loop
+printf 'target' > across/Target/t.preset
+printf 'top' > across/Top/a.preset
+ln -s ../Target across/Top/Fav
+printf 'nested' > across/Nested/Sub/a.preset
+ln -s ../../Target across/Nested/Sub/Fav
+printf 'loop' > across/Loop/a.preset
+ln -s .. across/Loop/up
+ln -s Target across/Linked
+mkdir -p "across/Deep127/$(printf 'd/%.0s' {1..127})" "across/Deep128/$(printf 'd/%.0s' {1..128})"
+printf 'deep' > "across/Deep127/$(printf 'd/%.0s' {1..127})a.preset"
+printf 'deep' > "across/Deep128/$(printf 'd/%.0s' {1..128})a.preset"
+
 if [[ -n "$other" ]]; then
     rm -rf "$other"
     parent="$(dirname "$other")"
