@@ -17,14 +17,21 @@ namespace mxq
 
 bool CrossDiskMove::isRefusalForTheUser (const juce::Result& result)
 {
-   #if JUCE_WINDOWS
-    if (result.failed() && (result.getErrorMessage() == folderHoldsLinkText || result.getErrorMessage() == folderIsLinkText))
-        return true;
-   #endif
+    if (! result.failed())
+        return false;
 
     const auto& text = result.getErrorMessage();
-    return result.failed() && (text == folderHoldsSpecialFileText || text == fileIsSpecialText || text == folderTooDeepText
-                                || text == folderHoldsAnotherDiskText || text == originalPartlyLeftText);
+
+    for (const auto* shown : { folderHoldsSpecialFileText, fileIsSpecialText, folderTooDeepText,
+                               folderHoldsAnotherDiskText, originalPartlyLeftText,
+                              #if JUCE_WINDOWS
+                               folderHoldsLinkText, folderIsLinkText,
+                              #endif
+                             })
+        if (text == shown)
+            return true;
+
+    return false;
 }
 
 #if ! JUCE_WINDOWS

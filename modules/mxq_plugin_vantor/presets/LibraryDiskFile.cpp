@@ -221,9 +221,9 @@ juce::Result LibraryDiskFile::moveTo (LibraryFile::Ptr destination)
         const auto moved = LibraryDiskOperations::moveReplacing (file, target->file);
 
         // What keeps a move to another disk from starting (a pipe or a
-        // device, too deep a folder, a disk mounted inside) is named, and so
-        // is a move that left part of the original; every other failure
-        // reads the same.
+        // device, too deep a folder, a disk mounted inside, on Windows a
+        // link) is named, and so is a move that left part of the original;
+        // every other failure reads the same.
         if (CrossDiskMove::isRefusalForTheUser (moved))
             return moved;
 

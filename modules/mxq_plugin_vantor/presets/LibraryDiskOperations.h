@@ -68,8 +68,10 @@ struct LibraryDiskOperations
 
     /** Renames source onto destination, replacing a file already there in one
         step. Across file systems the content is copied first and the source
-        deleted only once the copy is in place. On Windows two names of one
-        file are refused: replacing a file with itself would delete it. */
+        deleted only once the copy is in place (see CrossDiskMove; on Windows
+        a folder that is or holds a link is refused, as a copy cannot make
+        it again). On Windows two names of one file are refused: replacing a
+        file with itself would delete it. */
     static juce::Result moveReplacing (const juce::File& source, const juce::File& destination);
 
     /** A hidden name beside the target that nothing uses yet. It is short
