@@ -23,9 +23,6 @@ public:
     AlternateSignalStack();
     ~AlternateSignalStack();
 
-    /** Whether the stack was made and is the thread's alternate stack. */
-    bool isInstalled() const noexcept   { return memory != nullptr; }
-
     /** Usable bytes; a guard page below them catches a handler that runs off its end. */
     static size_t getUsableSize();
 
